@@ -1,0 +1,57 @@
+#include "metadata/ProjectChoice.h"
+
+#include "metadata/ChoiceKey.h"
+#include "table/TxtTable.h"
+
+namespace folio {
+
+std::vector<std::string> ReadChoiceNames(const IniFile& config, std::string_view section)
+{
+    std::vector<std::string> names;
+    for (const std::string& key : config.ReadSection(section)) names.push_back(DecodeChoiceKey(key));
+    return names;
+}
+
+std::vector<ChosenEntry> ReadProjectChoice(const IniFile& config, std::string_view section)
+{
+    std::vector<ChosenEntry> entries;
+    for (const std::string& key : config.ReadSection(section))
+        entries.push_back({DecodeChoiceKey(key), config.ReadInteger(section, key, 0)});
+    return entries;
+}
+
+std::vector<std::string> ReadListNames(const std::string& databaseFolder, const ChoiceList& list)
+{
+    TVtTxtTable table(databaseFolder + std::string(list.table));
+    std::vector<std::string> names;
+    table.GetColumnValues(list.nameColumn, names);
+    table.Release();
+    return names;
+}
+
+std::vector<std::string> SaveChoice(IniFile& config, const std::string& databaseFolder, const ChoiceList& list,
+                                    const std::vector<std::string>& selected)
+{
+    // The rows are looked up first: a table that cannot be read leaves the old choice in place.
+    TVtTxtTable table(databaseFolder + std::string(list.table));
+    const std::string idColumn = list.IdColumn();
+    std::vector<std::string> names;
+    std::vector<long long> ids;
+    for (const std::string& entry : selected) {
+        if (!table.Locate(list.nameColumn, entry)) continue; // an entry the table lost is left out
+        names.push_back(entry);
+        ids.push_back(table.GetInteger(idColumn));
+    }
+    table.Release();
+
+    for (const std::string& key : config.ReadSection(list.section)) config.DeleteKey(list.section, key);
+    if (!names.empty()) {
+        const std::vector<std::string> keys = EncodeChoiceKeys(names);
+        std::vector<std::pair<std::string, std::string>> keyValues;
+        for (size_t i = 0; i < keys.size(); ++i) keyValues.emplace_back(keys[i], std::to_string(ids[i]));
+        config.WriteStrings(list.section, keyValues);
+    }
+    return names;
+}
+
+} // namespace folio
