@@ -1,5 +1,6 @@
 #include "project/ProjectList.h"
 
+#include "metadata/ProjectChoice.h"
 #include "settings/AppSettings.h"
 #include "table/TxtTable.h"
 
@@ -31,8 +32,8 @@ std::string GetProjectFolder(const Folders& folders, long long projectId)
 ProjectChoiceKeys ReadProjectChoiceKeys(const std::string& projectFolder)
 {
     const IniFile config(projectFolder + std::string(projectkeys::ConfigFileName));
-    return {config.ReadSection(projectkeys::Authors), config.ReadSection(projectkeys::Genres),
-            config.ReadSection(projectkeys::Series)};
+    return {ReadChoiceNames(config, projectkeys::Authors), ReadChoiceNames(config, projectkeys::Genres),
+            ReadChoiceNames(config, projectkeys::Series)};
 }
 
 } // namespace folio

@@ -22,8 +22,9 @@ struct ProjectRow {
 // handed over, so a caller keeps what it built from them.
 void ForEachProjectRow(const Folders& folders, const std::function<void(const ProjectRow&)>& visit);
 
-// The key names of the [authors], [genres] and [series] sections of a project folder's
-// "project.cfg", in file order. A missing file lists nothing.
+// The names of the entries of the [authors], [genres] and [series] sections of a project
+// folder's "project.cfg" (the keys decoded, see metadata/ChoiceKey.h), in file order. A
+// missing file lists nothing.
 struct ProjectChoiceKeys {
     std::vector<std::string> authors, genres, series;
 };

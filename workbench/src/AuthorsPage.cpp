@@ -1,15 +1,33 @@
 #include "AuthorsPage.h"
 
+#include "Cp1251Text.h"
+#include "GenresSeriesPage.h"
+#include "ReferenceListItem.h"
+#include "Tag.h"
+#include "WidgetEvents.h"
+#include "metadata/Aliases.h"
+
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 
-AuthorsPage::AuthorsPage(PageContext& context) : TabPage(context, "AuthorTabSheet", QStringLiteral("Авторы"))
+namespace {
+GenresSeriesPage& genresPage(PageContext& context)
+{
+    return static_cast<GenresSeriesPage&>(context.Host().PageAt(static_cast<int>(PageId::Genres)));
+}
+} // namespace
+
+AuthorsPage::AuthorsPage(PageContext& context)
+    : TabPage(context, "AuthorTabSheet", QStringLiteral("Авторы")),
+      AuthorLB(Named(new QListWidget, "AuthorLB")),
+      authors_(context, AuthorLB, folio::choicelists::Authors, QStringLiteral("Автор"), true)
 {
     auto* layout = new QGridLayout(Sheet());
     Label4 = Named(new QLabel(QStringLiteral("Список авторов")), "Label4");
-    AuthorLB = Named(new QListWidget, "AuthorLB");
-    AuthorLB->setSelectionMode(QAbstractItemView::MultiSelection);
+    // A plain click selects the clicked author alone; Ctrl and Shift add to the selection.
+    AuthorLB->setSelectionMode(QAbstractItemView::ExtendedSelection);
     AuthorLB->setSortingEnabled(true);
     Label5 = Named(new QLabel(QStringLiteral("Алиасы авторов")), "Label5");
     AAliasesLB = Named(new QListWidget, "AAliasesLB");
@@ -20,4 +38,84 @@ AuthorsPage::AuthorsPage(PageContext& context) : TabPage(context, "AuthorTabShee
     layout->addWidget(AAliasesLB, 1, 1);
     layout->setColumnStretch(0, 2);
     layout->setColumnStretch(1, 1);
+
+    connect(AuthorLB, &QListWidget::itemDoubleClicked, this,
+            [this] { context_.RunHandler([this] { AuthorLBDblClick(); }); });
+    OnWidgetEvent(AAliasesLB, QEvent::KeyPress, [this](QEvent* event) {
+        bool handled = false;
+        context_.RunHandler([&] { handled = AAliasesLBKeyDown(static_cast<QKeyEvent*>(event)->key()); });
+        return handled;
+    });
+    OnWidgetEvent(Label4, QEvent::MouseButtonDblClick, [this](QEvent*) {
+        context_.RunHandler([this] { Label4DblClick(); });
+        return true;
+    });
+}
+
+void AuthorsPage::AuthorTabSheetShow()
+{
+    authors_.FillIfEmpty();
+    if (context_.CurrentProjectId() == 0) return;
+    authors_.ShowProjectChoice();
+    genresPage(context_).LoadSeriesNumber();
+}
+
+void AuthorsPage::GenresTabSheetHide()
+{
+    authors_.SaveProjectChoice();
+    genresPage(context_).SaveSeriesNumber();
+}
+
+void AuthorsPage::AuthorLBDblClick()
+{
+    const std::optional<QString> author = authors_.FirstSelected();
+    if (!author) return;
+    // An author the table no longer has leaves no alias author, so that Insert cannot add
+    // an alias to the author shown before.
+    aliasAuthor_ = folio::FindAuthorId(context_.DatabaseFolder(), ToCp1251(*author));
+    AAliasesLB->clear();
+    if (!aliasAuthor_) return;
+    for (const std::string& alias : folio::ReadAliases(context_.DatabaseFolder(), *aliasAuthor_))
+        AddSortedEntry(AAliasesLB, FromCp1251(alias));
+}
+
+bool AuthorsPage::AAliasesLBKeyDown(int key)
+{
+    if (key != Qt::Key_Insert) return false;
+    Dialogs& dialogs = context_.GetDialogs();
+    if (!aliasAuthor_) {
+        dialogs.ShowMessage(context_.Window(), QStringLiteral("Выберите автора."));
+        return true;
+    }
+    const std::optional<QString> alias =
+        dialogs.InputBox(context_.Window(), QStringLiteral("Ввод данных"), QStringLiteral("Введите алиас"), QString());
+    if (!alias || alias->isEmpty()) return true;
+    if (folio::AddAlias(context_.DatabaseFolder(), *aliasAuthor_, ToCp1251(*alias)) ==
+        folio::AddAliasResult::AlreadyThere) {
+        dialogs.ShowMessage(context_.Window(), QStringLiteral("Такой алиас уже введен."));
+        return true;
+    }
+    AddSortedEntry(AAliasesLB, FromCp1251(ToCp1251(*alias)));
+    return true;
+}
+
+void AuthorsPage::Label4DblClick()
+{
+    AuthorLB->clearSelection();
+}
+
+void AuthorsPage::DetectAuthorsByAliases(const QString& text)
+{
+    authors_.FillIfEmpty();
+    SetTag(AuthorLB, context_.CurrentProjectId());
+    AuthorLB->clearSelection();
+    for (const std::string& name : folio::AuthorsNamedInText(context_.DatabaseFolder(), ToCp1251(text))) {
+        const QString shown = FromCp1251(name);
+        for (int i = 0; i < AuthorLB->count(); ++i)
+            if (AuthorLB->item(i)->text() == shown) {
+                AuthorLB->item(i)->setSelected(true);
+                break;
+            }
+    }
+    GenresTabSheetHide();
 }

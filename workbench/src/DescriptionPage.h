@@ -1,9 +1,11 @@
 #pragma once
 // The description page "Описание" (DescTabSheet): the book's description, kept in the
-// project folder's "description.txt", and the store credit button.
+// project folder's "description.txt", and the online store's credit button.
 
+#include "BookTextMemo.h"
 #include "TabPage.h"
 
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -15,9 +17,15 @@ public:
     void Show() override { CitateTabSheetShow(); }
     void Hide() override { CitateTabSheetHide(); }
 
-    void CitateTabSheetShow() {}
-    void CitateTabSheetHide() {}
+    void CitateTabSheetShow() { text_.CitateTabSheetShow(); }
+    void CitateTabSheetHide() { text_.CitateTabSheetHide(); }
+    bool CitateMemoKeyDown(int key) { return text_.CitateMemoKeyDown(key); }
+    void AddOzonBitBtnClick();
 
     QPlainTextEdit* DescMemo = nullptr;
+    QLabel* Label15 = nullptr; // "F4 - преобразовать формат"
     QPushButton* AddOzonBitBtn = nullptr;
+
+private:
+    BookTextMemo text_;
 };

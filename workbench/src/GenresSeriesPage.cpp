@@ -1,27 +1,39 @@
 #include "GenresSeriesPage.h"
 
+#include "Cp1251Text.h"
 #include "FlatCheckBox.h"
+#include "Tag.h"
+#include "WidgetEvents.h"
+#include "metadata/SeriesNumber.h"
+#include "settings/AppSettings.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpressionValidator>
 
 GenresSeriesPage::GenresSeriesPage(PageContext& context)
-    : TabPage(context, "GenresTabSheet", QStringLiteral("Жанры и Серии"))
+    : TabPage(context, "GenresTabSheet", QStringLiteral("Жанры и Серии")),
+      GenresLB(Named(new QListWidget, "GenresLB")),
+      SeriesLB(Named(new QListWidget, "SeriesLB")),
+      genres_(context, GenresLB, folio::choicelists::Genres, QStringLiteral("Жанр"), false),
+      series_(context, SeriesLB, folio::choicelists::Series, QStringLiteral("Серия"), true)
 {
     auto* layout = new QGridLayout(Sheet());
     Label11 = Named(new QLabel(QStringLiteral("Жанры книги")), "Label11");
-    GenresLB = Named(new QListWidget, "GenresLB");
-    GenresLB->setSelectionMode(QAbstractItemView::MultiSelection);
+    GenresLB->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Label12 = Named(new QLabel(QStringLiteral("Серии книги")), "Label12");
-    SeriesLB = Named(new QListWidget, "SeriesLB");
     SeriesLB->setSelectionMode(QAbstractItemView::SingleSelection);
     SeriesLB->setSortingEnabled(true);
     Label13 = Named(new QLabel(QStringLiteral("Номер в серии")), "Label13");
     InSeriesNoEdit = Named(new QLineEdit, "InSeriesNoEdit");
-    InSeriesNoEdit->setMaxLength(3);
+    InSeriesNoEdit->setMaxLength(static_cast<int>(folio::kSeriesNumberLength));
+    // Typing is filtered key by key; a pasted text must be digits as well.
+    InSeriesNoEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), InSeriesNoEdit));
     InSeriesNoEdit->setFixedWidth(40);
     StoryCB = Named(new TfsCheckBox(QStringLiteral("Рассказ")), "StoryCB");
     auto* bottom = new QHBoxLayout;
@@ -35,4 +47,67 @@ GenresSeriesPage::GenresSeriesPage(PageContext& context)
     layout->addWidget(Label12, 0, 1);
     layout->addWidget(SeriesLB, 1, 1);
     layout->addLayout(bottom, 2, 0, 1, 2);
+
+    OnWidgetEvent(InSeriesNoEdit, QEvent::KeyPress,
+                  [this](QEvent* event) { return InSeriesNoEditKeyPress(static_cast<QKeyEvent*>(event)->text()); });
+    OnWidgetEvent(Label12, QEvent::MouseButtonDblClick, [this](QEvent*) {
+        context_.RunHandler([this] { Label12DblClick(); });
+        return true;
+    });
+}
+
+void GenresSeriesPage::AuthorTabSheetShow()
+{
+    series_.FillIfEmpty();
+    genres_.FillIfEmpty();
+    if (context_.CurrentProjectId() == 0) return;
+    genres_.ShowProjectChoice();
+    series_.ShowProjectChoice();
+    LoadSeriesNumber();
+}
+
+void GenresSeriesPage::GenresTabSheetHide()
+{
+    genres_.SaveProjectChoice();
+    series_.SaveProjectChoice();
+    SaveSeriesNumber();
+}
+
+bool GenresSeriesPage::InSeriesNoEditKeyPress(const QString& typed)
+{
+    // Keys without a character (arrows, Delete) and control shortcuts (copy, paste) are the
+    // edit's own; of the characters only the digits and Backspace get through.
+    if (typed.isEmpty()) return false;
+    const char32_t c = typed.toUcs4().value(0);
+    if (c < U' ' && c != U'\b') return false;
+    return !folio::IsSeriesNumberKey(c);
+}
+
+void GenresSeriesPage::Label12DblClick()
+{
+    SeriesLB->clearSelection();
+}
+
+void GenresSeriesPage::LoadSeriesNumber()
+{
+    const long long project = context_.CurrentProjectId();
+    if (project == 0) return;
+    const std::string folder = context_.CurrentProjectFolder();
+    std::string number;
+    if (!folder.empty()) {
+        const folio::IniFile config(folder + std::string(folio::projectkeys::ConfigFileName));
+        number = folio::Read(config, folio::projectkeys::InSeriesNo);
+    }
+    InSeriesNoEdit->setText(FromCp1251(number));
+    SetTag(InSeriesNoEdit, project);
+}
+
+void GenresSeriesPage::SaveSeriesNumber()
+{
+    const long long project = Tag(InSeriesNoEdit);
+    if (project <= 0) return;
+    const std::string folder = context_.ProjectFolder(project);
+    if (folder.empty()) return;
+    folio::IniFile config(folder + std::string(folio::projectkeys::ConfigFileName));
+    folio::Write(config, folio::projectkeys::InSeriesNo, ToCp1251(InSeriesNoEdit->text()));
 }

@@ -1,7 +1,12 @@
 #pragma once
 // The genres and series page "Жанры и Серии" (GenresTabSheet): the site's genre list, the
-// series list, the number in the series and the story flag (a stored check box).
+// series list, the number in the series and the story flag (a stored check box, saved with
+// the project's options).
+//
+// It runs the show and hide handlers of the authors page for its own lists; the number in
+// the series has a loaded-project mark of its own and is loaded and saved by both pages.
 
+#include "ReferenceChoice.h"
 #include "TabPage.h"
 
 class QLabel;
@@ -17,8 +22,16 @@ public:
     void Show() override { AuthorTabSheetShow(); }
     void Hide() override { GenresTabSheetHide(); }
 
-    void AuthorTabSheetShow() {}
-    void GenresTabSheetHide() {}
+    void AuthorTabSheetShow();
+    void GenresTabSheetHide();
+    // True when the typed character is dropped.
+    bool InSeriesNoEditKeyPress(const QString& typed);
+    void Label12DblClick();
+
+    // The number from the current project's "project.cfg"; the edit's mark becomes that project.
+    void LoadSeriesNumber();
+    // The number into the project of the edit's mark, when there is one.
+    void SaveSeriesNumber();
 
     QLabel* Label11 = nullptr; // "Жанры книги"
     QListWidget* GenresLB = nullptr;
@@ -27,4 +40,8 @@ public:
     QLabel* Label13 = nullptr; // "Номер в серии"
     QLineEdit* InSeriesNoEdit = nullptr;
     TfsCheckBox* StoryCB = nullptr;
+
+private:
+    ReferenceChoice genres_;
+    ReferenceChoice series_;
 };

@@ -46,7 +46,7 @@ public:
     static QString Caption();
 
     PageContext& Context() { return *context_; }
-    ProjectTreePanel& Tree() { return *tree_; }
+    ProjectTreePanel& Tree() override { return *tree_; }
     ProjectOptions& Options() { return *options_; }
     folio::ProcessingQueue& Queue() { return queue_; }
     ProjectSettingsPage& SettingsPage();

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+class ProjectTreePanel;
 class QWidget;
 class TabPage;
 
@@ -33,6 +34,8 @@ public:
     // The index of the active page (PageId).
     virtual int ActivePage() const = 0;
     virtual TabPage& PageAt(int index) = 0;
+    // The project tree (the metadata pages keep its "Автор", "Жанр" and "Серия" groups).
+    virtual ProjectTreePanel& Tree() = 0;
     // The show or hide handler of a page.
     virtual void RunPageShow(int index) = 0;
     virtual void RunPageHide(int index) = 0;

@@ -1,8 +1,12 @@
 #include "ProjectTreePanel.h"
 
+#include "CitationPage.h"
 #include "Cp1251Text.h"
+#include "DescriptionPage.h"
+#include "SourceFilesPage.h"
 #include "TabPage.h"
 #include "TreeImages.h"
+#include "metadata/ProjectChoice.h"
 #include "project/ProjectList.h"
 #include "project/Projects.h"
 #include "queue/ProcessingQueue.h"
@@ -12,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QTreeWidget>
 
 namespace {
@@ -108,7 +113,30 @@ void ProjectTreePanel::AddProjectGroupNodes(long long projectId, std::string_vie
     const std::string folder = context_.ProjectFolder(projectId);
     if (folder.empty()) return; // no such project: nothing to list
     const folio::IniFile config(folder + std::string(folio::projectkeys::ConfigFileName));
-    AddEntryNodes(groupNode, config.ReadSection(section));
+    AddEntryNodes(groupNode, folio::ReadChoiceNames(config, section));
+}
+
+QTreeWidgetItem* ProjectTreePanel::FindProjectNode(long long projectId) const
+{
+    for (int i = 0; i < ProjectTreeView->topLevelItemCount(); ++i)
+        if (nodeData(ProjectTreeView->topLevelItem(i)) == projectId) return ProjectTreeView->topLevelItem(i);
+    return nullptr;
+}
+
+QTreeWidgetItem* ProjectTreePanel::FindGroupNode(long long projectId, const QString& caption) const
+{
+    QTreeWidgetItem* project = FindProjectNode(projectId);
+    if (!project) return nullptr;
+    for (int i = 0; i < project->childCount(); ++i)
+        if (project->child(i)->text(0) == caption) return project->child(i);
+    return nullptr;
+}
+
+void ProjectTreePanel::SetGroupEntries(QTreeWidgetItem* groupNode, const std::vector<std::string>& names)
+{
+    TreeUpdate update(treeUpdates_);
+    qDeleteAll(groupNode->takeChildren());
+    AddEntryNodes(groupNode, names);
 }
 
 bool ProjectTreePanel::IsProjectQueued(long long projectId) const
@@ -128,6 +156,8 @@ void ProjectTreePanel::ProjectTreeViewClick()
         const long long id = nodeData(node);
         if (IsProjectQueued(id)) return;
         context_.SetCurrentProject(id, node->text(0));
+        static_cast<DescriptionPage&>(host.PageAt(static_cast<int>(PageId::Description))).DescMemo->clear();
+        static_cast<CitationPage&>(host.PageAt(static_cast<int>(PageId::Citation))).CitateMemo->clear();
         host.LoadProjectOptions();
         host.RunPageShow(host.ActivePage());
         TreeUpdate update(treeUpdates_);
@@ -168,6 +198,7 @@ void ProjectTreePanel::ProjectTreeViewEdited(QTreeWidgetItem* node, const QStrin
     folio::RenameProjectRecord(context_.CurrentFolders(), id, name);
     if (id == context_.CurrentProjectId()) context_.SetCurrentProjectName(shown);
     context_.NotifyProjectListChanged();
+    static_cast<SourceFilesPage&>(context_.Host().PageAt(static_cast<int>(PageId::Files))).Title->UpdateTitle(false);
 }
 
 void ProjectTreePanel::ProjectTreeViewExpanding(QTreeWidgetItem* node)

@@ -42,6 +42,12 @@ public:
     // Adds the keys of the project's section as entry nodes under the group node.
     void AddProjectGroupNodes(long long projectId, std::string_view section, QTreeWidgetItem* groupNode);
     bool IsProjectQueued(long long projectId) const;
+    // The first project node of the project, or null.
+    QTreeWidgetItem* FindProjectNode(long long projectId) const;
+    // The first group node of that caption under the project's node, or null.
+    QTreeWidgetItem* FindGroupNode(long long projectId, const QString& caption) const;
+    // Replaces the entry nodes under a group node by the names (cp1251).
+    void SetGroupEntries(QTreeWidgetItem* groupNode, const std::vector<std::string>& names);
 
     void ProjectTreeViewClick();
     // The editor finished editing a node's text; refused for every node but a project's.

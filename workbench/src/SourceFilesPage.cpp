@@ -19,7 +19,7 @@ SourceFilesPage::SourceFilesPage(PageContext& context) : TabPage(context, "Files
     Label8 = Named(new QLabel, "Label8");
     Label9 = Named(new QLabel(QStringLiteral("Заголовок файла(PDB)")), "Label9");
     TitleEdit = Named(new QLineEdit, "TitleEdit");
-    TitleEdit->setMaxLength(30);
+    Title = new PdbTitle(context, TitleEdit);
     layout->addWidget(Label7, 0, 0);
     layout->addWidget(SourceFilesLB, 1, 0, 4, 1);
     layout->addWidget(SrcFileLabel, 0, 1);
@@ -29,4 +29,9 @@ SourceFilesPage::SourceFilesPage(PageContext& context) : TabPage(context, "Files
     layout->addWidget(TitleEdit, 4, 1);
     layout->setColumnStretch(1, 1);
     layout->setRowStretch(1, 1);
+}
+
+void SourceFilesPage::FilesTabSheetShow()
+{
+    Title->UpdateTitle(false);
 }

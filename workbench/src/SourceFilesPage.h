@@ -2,6 +2,7 @@
 // The files page "Файлы" (FilesTabSheet): the source list of the source folder, the source
 // viewer, the cover picture and the PDB title edit.
 
+#include "PdbTitle.h"
 #include "TabPage.h"
 
 class QLabel;
@@ -16,7 +17,7 @@ public:
 
     void Show() override { FilesTabSheetShow(); }
 
-    void FilesTabSheetShow() {}
+    void FilesTabSheetShow();
 
     QLabel* Label7 = nullptr; // " Исходники", over the source list
     QListWidget* SourceFilesLB = nullptr;
@@ -25,4 +26,6 @@ public:
     QLabel* Label8 = nullptr; // the hint line
     QLabel* Label9 = nullptr; // "Заголовок файла(PDB)"
     QLineEdit* TitleEdit = nullptr;
+    // The title in TitleEdit: UpdateTitle, TitleEditKeyPress.
+    PdbTitle* Title = nullptr;
 };

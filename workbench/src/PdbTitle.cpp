@@ -1,0 +1,52 @@
+#include "PdbTitle.h"
+
+#include "AuthorsPage.h"
+#include "Cp1251Text.h"
+#include "ProjectTreePanel.h"
+#include "metadata/Title.h"
+#include "settings/AppSettings.h"
+
+#include <QLineEdit>
+#include <QTreeWidgetItem>
+
+PdbTitle::PdbTitle(PageContext& context, QLineEdit* titleEdit)
+    : QObject(titleEdit), context_(context), titleEdit_(titleEdit)
+{
+    titleEdit_->setMaxLength(static_cast<int>(folio::kTitleLength));
+    connect(titleEdit_, &QLineEdit::returnPressed, this,
+            [this] { context_.RunHandler([this] { TitleEditKeyPress(QLatin1Char('\r')); }); });
+}
+
+void PdbTitle::UpdateTitle(bool force)
+{
+    const long long project = context_.CurrentProjectId();
+    if (project == 0) return;
+    const std::string folder = context_.CurrentProjectFolder();
+    if (folder.empty()) return;
+    folio::IniFile config(folder + std::string(folio::projectkeys::ConfigFileName));
+    const std::string stored = folio::Read(config, folio::projectkeys::Title);
+    if (!stored.empty()) {
+        titleEdit_->setText(FromCp1251(stored));
+        if (!force) return;
+    }
+
+    auto& authors = static_cast<AuthorsPage&>(context_.Host().PageAt(static_cast<int>(PageId::Authors)));
+    authors.AuthorTabSheetShow();
+    std::optional<std::string> author;
+    if (const auto first = authors.FirstSelectedAuthor()) author = ToCp1251(*first);
+    const QTreeWidgetItem* node = context_.Host().Tree().FindProjectNode(project);
+    const QString name = node ? node->text(0) : context_.CurrentProjectName();
+
+    const std::string nameTemplate = folio::Read(context_.Settings(), folio::appkeys::OptionsNameTemplate);
+    titleEdit_->setText(FromCp1251(folio::BuildTitle(nameTemplate, author, ToCp1251(name))));
+    folio::Write(config, folio::projectkeys::Title, ToCp1251(titleEdit_->text()));
+}
+
+void PdbTitle::TitleEditKeyPress(QChar typed)
+{
+    if (typed != QLatin1Char('\r') || context_.CurrentProjectId() == 0) return;
+    const std::string folder = context_.CurrentProjectFolder();
+    if (folder.empty()) return;
+    folio::IniFile config(folder + std::string(folio::projectkeys::ConfigFileName));
+    folio::Write(config, folio::projectkeys::Title, ToCp1251(titleEdit_->text()));
+}
