@@ -12,6 +12,12 @@
 namespace metadatatest {
 
 inline std::string Cp(const std::string& utf8) { return folio::cp1251::FromUtf8(utf8); }
+inline std::vector<std::string> Cps(const std::vector<std::string>& utf8)
+{
+    std::vector<std::string> out;
+    for (const auto& s : utf8) out.push_back(Cp(s));
+    return out;
+}
 
 struct MetadataFolder {
     testsupport::TempDir dir;

@@ -6,16 +6,8 @@
 
 using namespace folio;
 using metadatatest::Cp;
+using metadatatest::Cps;
 using metadatatest::MetadataFolder;
-
-namespace {
-std::vector<std::string> Cps(const std::vector<std::string>& utf8)
-{
-    std::vector<std::string> out;
-    for (const auto& s : utf8) out.push_back(Cp(s));
-    return out;
-}
-} // namespace
 
 TEST(ProjectChoice, ListsAreFilledInTableOrder)
 {
