@@ -43,10 +43,11 @@ std::vector<std::string> SaveChoice(IniFile& config, const std::string& database
         ids.push_back(table.GetInteger(idColumn));
     }
     table.Release();
+    // So are the keys: names that no key can tell apart are refused before anything is deleted.
+    const std::vector<std::string> keys = EncodeChoiceKeys(names);
 
     for (const std::string& key : config.ReadSection(list.section)) config.DeleteKey(list.section, key);
-    if (!names.empty()) {
-        const std::vector<std::string> keys = EncodeChoiceKeys(names);
+    if (!keys.empty()) {
         std::vector<std::pair<std::string, std::string>> keyValues;
         for (size_t i = 0; i < keys.size(); ++i) keyValues.emplace_back(keys[i], std::to_string(ids[i]));
         config.WriteStrings(list.section, keyValues);

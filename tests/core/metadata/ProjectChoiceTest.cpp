@@ -87,3 +87,13 @@ TEST(ProjectChoice, AMissingTableFailsAndKeepsTheOldChoice)
     EXPECT_ANY_THROW(SaveChoice(config, f.db, choicelists::Genres, Cps({"Детектив"})));
     EXPECT_EQ(ReadChoiceNames(config, "genres"), Cps({"Проза"}));
 }
+
+TEST(ProjectChoice, NamesNoKeyCanTellApartAreRefusedAndKeepTheOldChoice)
+{
+    MetadataFolder f;
+    f.writeTable("genres.tbl", "id_genres\tgn_name", {"1\t%c8", "2\tи", "3\tИ"});
+    IniFile config(f.config());
+    SaveChoice(config, f.db, choicelists::Genres, Cps({"%c8"}));
+    EXPECT_ANY_THROW(SaveChoice(config, f.db, choicelists::Genres, Cps({"%c8", "и", "И"})));
+    EXPECT_EQ(ReadChoiceNames(config, "genres"), Cps({"%c8"}));
+}
