@@ -39,8 +39,12 @@ AuthorsPage::AuthorsPage(PageContext& context)
     layout->setColumnStretch(0, 2);
     layout->setColumnStretch(1, 1);
 
-    connect(AuthorLB, &QListWidget::itemDoubleClicked, this,
-            [this] { context_.RunHandler([this] { AuthorLBDblClick(); }); });
+    // Anywhere in the list, as the list's own double-click: the first selected author counts.
+    OnWidgetEvent(AuthorLB->viewport(), QEvent::MouseButtonDblClick, [this](QEvent*) {
+        QMetaObject::invokeMethod(
+            this, [this] { context_.RunHandler([this] { AuthorLBDblClick(); }); }, Qt::QueuedConnection);
+        return false;
+    });
     OnWidgetEvent(AAliasesLB, QEvent::KeyPress, [this](QEvent* event) {
         bool handled = false;
         context_.RunHandler([&] { handled = AAliasesLBKeyDown(static_cast<QKeyEvent*>(event)->key()); });
