@@ -17,7 +17,7 @@ std::string CleanProjectName(std::string_view name)
 {
     std::string clean(name);
     for (char& c : clean)
-        if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+        if (c == '\t' || c == '\r' || c == '\n' || c == '\0') c = ' ';
     return clean;
 }
 

@@ -12,7 +12,7 @@
 
 namespace folio {
 
-// A project name as the table can hold it: every TAB, CR or LF becomes a space.
+// A project name as the table can hold it: every TAB, CR, LF or NUL becomes a space.
 std::string CleanProjectName(std::string_view name);
 
 // Adds a project: the next number from [projects] "count" (written back at once), its

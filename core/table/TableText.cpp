@@ -61,7 +61,7 @@ std::string ReplaceField(std::string_view row, size_t k, std::string_view value)
 
 bool IsStorableValue(std::string_view value)
 {
-    return value.find_first_of("\t\r\n") == std::string_view::npos;
+    return value.find_first_of(std::string_view("\t\r\n\0", 4)) == std::string_view::npos;
 }
 
 } // namespace folio::tabletext

@@ -22,7 +22,7 @@ std::string_view ReadField(std::string_view row, size_t k);
 // The row with field k replaced; past the row's end the last field is replaced.
 std::string ReplaceField(std::string_view row, size_t k, std::string_view value);
 
-// A value the format can hold: no TAB, CR or LF.
+// A value the format can hold: no TAB, CR, LF or NUL (a NUL would end the file's text).
 bool IsStorableValue(std::string_view value);
 
 } // namespace folio::tabletext

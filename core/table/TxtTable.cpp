@@ -65,8 +65,18 @@ void TVtTxtTable::Abandon()
     lock_.reset();
 }
 
-void TVtTxtTable::writeBack() const
+void TVtTxtTable::beginChange()
 {
+    if (readShort_)
+        throw Error("Таблица \"" + fileName_.string() +
+                    "\" повреждена: в ней есть нулевой байт, и строки после него не прочитаны. "
+                    "Изменения не сохраняются, чтобы не потерять эти строки; исправьте файл вручную");
+    changed_ = true;
+}
+
+void TVtTxtTable::writeBack()
+{
+    if (!changed_) return;
     std::string text;
     size_t size = header_.size() + 2;
     for (const auto& row : rows_) size += row.size() + 2;
@@ -80,6 +90,7 @@ void TVtTxtTable::writeBack() const
     std::unique_ptr<PathLock> temporary;
     if (!lock_) temporary = std::make_unique<PathLock>(fileName_);
     WriteFileAtomic(fileName_, text);
+    changed_ = false;
 }
 
 void TVtTxtTable::Open(const std::filesystem::path& fileName)
@@ -87,6 +98,7 @@ void TVtTxtTable::Open(const std::filesystem::path& fileName)
     columns_.clear();
     // A table whose rows were all removed is not written back here.
     if (!rows_.empty() && !fileName_.empty()) writeBack();
+    changed_ = false;
 
     // The previous file is done with; the new one is held until release. Never two at once.
     lock_.reset();
@@ -99,6 +111,7 @@ void TVtTxtTable::Open(const std::filesystem::path& fileName)
         throw;
     }
     rows_ = tabletext::SplitLines(bytes);
+    readShort_ = bytes.find('\0') != std::string::npos;
     fileName_ = fileName;
     released_ = false;
     current_ = 0;
@@ -173,8 +186,10 @@ void TVtTxtTable::Next()
 
 void TVtTxtTable::Delete()
 {
+    if (readShort_) beginChange(); // refused even where it would change nothing
     if (rows_.empty()) return;
     currentRowText(); // fails when there is no current row
+    beginChange();
     rows_.erase(rows_.begin() + current_);
     --current_;
     if (filtered_) {
@@ -202,10 +217,11 @@ void TVtTxtTable::AppendRecord(const std::vector<std::string>& values)
         if (!tabletext::IsStorableValue(value))
             throw Error("Таблица " + tableName(fileName_) + ": значение столбца \"" +
                         cp1251::ToUtf8(columns_[i]) +
-                        "\" содержит табуляцию или перевод строки и не может быть сохранено");
+                        "\" содержит табуляцию, перевод строки или нулевой байт и не может быть сохранено");
         if (i > 0) line += '\t';
         line += value;
     }
+    beginChange();
     rows_.push_back(std::move(line));
     if (filtered_) {
         const std::string column = filterColumn_;
@@ -240,13 +256,15 @@ bool TVtTxtTable::ValueEquals(std::string_view column, const Value& value) const
 
 void TVtTxtTable::SetValue(std::string_view column, const Value& value)
 {
+    if (readShort_) beginChange(); // refused even where it would change nothing
     if (rows_.empty()) return;
     const std::string text = valueText(value);
     if (!tabletext::IsStorableValue(text))
         throw Error("Таблица " + tableName(fileName_) + ": значение столбца \"" +
                     cp1251::ToUtf8(column) +
-                    "\" содержит табуляцию или перевод строки и не может быть сохранено");
+                    "\" содержит табуляцию, перевод строки или нулевой байт и не может быть сохранено");
     const std::string& row = currentRowText();
+    beginChange();
     rows_[static_cast<size_t>(current_)] = tabletext::ReplaceField(row, columnPosition(column), text);
 }
 
@@ -271,6 +289,7 @@ void TVtTxtTable::GetColumnValues(std::string_view column, std::vector<std::stri
 
 void TVtTxtTable::Clear()
 {
+    beginChange();
     rows_.clear();
     current_ = 0;
     eof_ = true;
@@ -284,6 +303,8 @@ void TVtTxtTable::CreateTable(const std::filesystem::path& fileName, const std::
     eof_ = true;
     filtered_ = false;
     released_ = false;
+    readShort_ = false;
+    changed_ = true; // a new file: written at release even without rows
     lock_ = fileName.empty() ? nullptr : std::make_unique<PathLock>(fileName);
     fileName_ = fileName;
     columns_ = columns;

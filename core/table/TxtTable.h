@@ -37,8 +37,9 @@ public:
     TVtTxtTable(const TVtTxtTable&) = delete;
     TVtTxtTable& operator=(const TVtTxtTable&) = delete;
 
-    // Writes the header and every row to the file (CR LF after each line) and detaches the
-    // object from the file. Does nothing when the file name is empty.
+    // Writes the header and every row to the file (CR LF after each line) when the table
+    // was changed, and detaches the object from the file. Writes nothing when the file name
+    // is empty or nothing was changed.
     void Release();
     // Detaches the object from its file without writing it back, for readers that must leave
     // a file exactly as they found it (the console tools).
@@ -75,7 +76,9 @@ private:
     const std::string& currentRowText() const;
     long long integerField(int row, std::string_view column) const;
     bool fieldMatches(int row, std::string_view column, const Value& value) const;
-    void writeBack() const;
+    void writeBack();
+    // Fails when the table may not be changed (it was read short at a NUL); else marks it changed.
+    void beginChange();
 
     std::vector<std::string> rows_;
     std::vector<std::string> columns_;
@@ -84,6 +87,8 @@ private:
     bool eof_ = true;
     bool filtered_ = false;
     bool released_ = false;
+    bool changed_ = false;
+    bool readShort_ = false; // the file held a NUL: the rows after it were not read
     int uncaughtAtCreation_ = 0;
     std::filesystem::path fileName_;
     std::unique_ptr<PathLock> lock_; // held while the object stands for fileName_

@@ -101,6 +101,10 @@ private slots:
     void gridKeys();
     void panelToggles();
     void unscriptedQuestionsAndUnusedAnswersAreCaught();
+    void deletingNamesTheProjectItDeletes();
+    void afterDeletingTheCurrentProjectTheGridsAreTheNewCurrentOnes();
+    void addingKeepsTheOptionsTickedBefore();
+    void aVanishedProjectFolderIsReportedOnceAndTheClickGoesOn();
 };
 
 void ProjectTreeTest::addingLeavesTheFirstProjectCurrent()
@@ -156,7 +160,7 @@ void ProjectTreeTest::deletingKeepsOrRemovesTheFolder()
         s.f.dialogs->confirmAnswers = {true};
         Find<QTreeWidget>(*s.form, "ProjectTreeView")->setCurrentItem(projectNode(*s.form, 0));
         key(Find<QTreeWidget>(*s.form, "ProjectTreeView"), Qt::Key_Delete);
-        QCOMPARE(s.f.dialogs->shown, QStringList({"confirm: Действительно удалить?"}));
+        QCOMPARE(s.f.dialogs->shown, QStringList({"confirm: Действительно удалить?\nПроект «A»"}));
         QCOMPARE(readFile(s.f.db("projects.tbl")), kHeader + "2\tB\tProject2\t0\r\n");
         QVERIFY(std::filesystem::exists(s.f.project(1)));
         QCOMPARE(s.form->CurrentProjectId(), 2);
@@ -420,6 +424,78 @@ void ProjectTreeTest::unscriptedQuestionsAndUnusedAnswersAreCaught()
     // This test provoked both on purpose: the fixture must not fail it.
     s.f.dialogs->violations.clear();
     s.f.dialogs->inputAnswers.clear();
+}
+
+void ProjectTreeTest::deletingNamesTheProjectItDeletes()
+{
+    Shown s;
+    s.f.addProject(1, "A");
+    s.f.addProject(2, "\xCA\xED\xE8\xE3\xE0"); // "Книга"
+    s.open();
+    click(*s.form, projectNode(*s.form, 1));
+    // A right click on A leaves the selection on "Книга": that is the project the command deletes.
+    auto* tree = Find<QTreeWidget>(*s.form, "ProjectTreeView");
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, tree->visualItemRect(projectNode(*s.form, 0)).center());
+    s.f.dialogs->confirmAnswers = {false};
+    Find<QAction>(*s.form, "DelPMN")->trigger();
+    QCOMPARE(s.f.dialogs->shown, QStringList({"confirm: Действительно удалить?\nПроект «Книга»"}));
+}
+
+void ProjectTreeTest::afterDeletingTheCurrentProjectTheGridsAreTheNewCurrentOnes()
+{
+    Shown s;
+    s.f.addProject(1, "A");
+    s.f.addProject(2, "B");
+    writeFile(s.f.project(1) / "rbefore.tbl", "expression\tvalue\r\na\tA\r\n");
+    writeFile(s.f.project(2) / "rbefore.tbl", "expression\tvalue\r\nb\tB\r\n");
+    s.open();
+    auto* grid = Find<QTableWidget>(*s.form, "RBeforeStringGrid");
+    QCOMPARE(cell(grid, 0, 0), QStringLiteral("a"));
+    s.f.dialogs->confirmAnswers = {true};
+    Find<QTreeWidget>(*s.form, "ProjectTreeView")->setCurrentItem(projectNode(*s.form, 0));
+    key(Find<QTreeWidget>(*s.form, "ProjectTreeView"), Qt::Key_Delete);
+    QCOMPARE(s.form->CurrentProjectId(), 2);
+    QCOMPARE(cell(grid, 0, 0), QStringLiteral("b")); // B's rows, not the deleted project's
+    // A row typed now belongs to B and reaches B's table.
+    grid->setRowCount(2);
+    setCell(grid, 1, 0, "c");
+    QVERIFY(s.form->close());
+    QCOMPARE(readFile(s.f.project(2) / "rbefore.tbl"), std::string("expression\tvalue\r\nb\tB\r\nc\t\r\n"));
+}
+
+void ProjectTreeTest::addingKeepsTheOptionsTickedBefore()
+{
+    Shown s;
+    s.f.addProject(1, "A");
+    s.f.addProject(2, "B");
+    writeFile(s.f.dir / "folioset.ini", "[projects]\r\ncount=2\r\n");
+    s.open();
+    click(*s.form, projectNode(*s.form, 1));
+    box(*s.form, "RecodeCB")->setChecked(true); // on B, not yet saved
+    s.f.dialogs->inputAnswers.push_back(QStringLiteral("C"));
+    key(Find<QTreeWidget>(*s.form, "ProjectTreeView"), Qt::Key_Insert);
+    QCOMPARE(s.form->CurrentProjectId(), 1);
+    QVERIFY(readFile(s.f.project(2) / "project.cfg").find("RecodeCB=1") != std::string::npos);
+    QCOMPARE(checkedBoxes(*s.form), QStringList()); // A's options
+}
+
+void ProjectTreeTest::aVanishedProjectFolderIsReportedOnceAndTheClickGoesOn()
+{
+    Shown s;
+    s.f.addProject(1, "A", false, "[options]\r\nRecodeCB=1\r\n");
+    s.f.addProject(2, "B", false, "[options]\r\nCreateWSLCB=1\r\n");
+    s.open();
+    std::filesystem::remove_all(s.f.project(1));
+    click(*s.form, projectNode(*s.form, 1));
+    QCOMPARE(s.f.dialogs->shown.size(), 1);
+    QVERIFY2(s.f.dialogs->shown[0].startsWith("message: ") && s.f.dialogs->shown[0].contains("«A»"),
+             qPrintable(s.f.dialogs->shown[0]));
+    // The tree and the pages agree: B is open.
+    QCOMPARE(s.form->CurrentProjectId(), 2);
+    QCOMPARE(checkedBoxes(*s.form), QStringList({"CreateWSLCB"}));
+    click(*s.form, groupNode(*s.form, 1, "Файлы"));
+    QCOMPARE(s.f.dialogs->shown.size(), 1);
+    QVERIFY(!std::filesystem::exists(s.f.project(1))); // nothing made up in its place
 }
 
 QTEST_MAIN(ProjectTreeTest)

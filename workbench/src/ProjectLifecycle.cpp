@@ -7,26 +7,45 @@
 
 #include <QTreeWidget>
 
+void ProjectTreePanel::LeaveCurrentProject()
+{
+    SaveOptionsBeforeLeaving();
+    PageHost& host = context_.Host();
+    if (context_.CurrentProjectId() > 0) host.RunPageHide(host.ActivePage());
+}
+
 void ProjectTreePanel::ReloadFromFirstProject()
 {
     context_.NotifyProjectListChanged();
     ProjectTreeView->clear();
     context_.SetCurrentProject(0, QString());
     LoadProjectTree();
-    if (context_.CurrentProjectId() > 0) context_.Host().LoadProjectOptions();
+    PageHost& host = context_.Host();
+    if (context_.CurrentProjectId() > 0) {
+        host.LoadProjectOptions();
+        host.RunPageShow(host.ActivePage());
+    }
 }
 
 void ProjectTreePanel::AddProject(const QString& name)
 {
+    LeaveCurrentProject();
     folio::AddProjectRecord(context_.CurrentFolders(), context_.Settings(), ToCp1251(name));
     ReloadFromFirstProject();
 }
 
 void ProjectTreePanel::DeleteProject(long long projectId)
 {
-    if (!context_.GetDialogs().Confirm(context_.Window(), QStringLiteral("Действительно удалить?"))) return;
+    // The project deleted is the selected node's, which need not be the current one: named.
+    if (!context_.GetDialogs().Confirm(context_.Window(), QStringLiteral("Действительно удалить?\nПроект «") +
+                                                              ProjectName(projectId) + QStringLiteral("»")))
+        return;
+    LeaveCurrentProject();
     const std::optional<std::string> folder = folio::DeleteProjectRecord(context_.CurrentFolders(), projectId);
-    if (!folder) return;
+    if (!folder) {
+        context_.Host().RunPageShow(context_.Host().ActivePage()); // nothing changed: the page comes back
+        return;
+    }
     ReloadFromFirstProject();
     if (Read(context_.Settings(), folio::appkeys::OptionsKeepFiles)) return; // the folder stays as it was
     folio::RemoveProjectFiles(*folder);

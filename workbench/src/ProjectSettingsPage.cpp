@@ -18,6 +18,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <filesystem>
+
 namespace {
 
 QLabel* heading(const char* name, const QString& text, const QColor& color)
@@ -162,7 +164,7 @@ void ProjectSettingsPage::ProjectTabSheetHide()
     if (context_.CurrentProjectId() <= 0) return;
     // The grids were filled together for the project in their mark, which may no longer be current.
     const std::string folder = context_.ProjectFolder(Tag(BeforePanel->Grid()));
-    if (folder.empty()) return;
+    if (folder.empty() || !std::filesystem::is_directory(folder)) return; // deleted, or its folder vanished
     BeforePanel->Save(folder + "rbefore.tbl");
     AfterPanel->Save(folder + "rafter.tbl");
 }

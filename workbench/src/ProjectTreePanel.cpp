@@ -19,6 +19,8 @@
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 
+#include <filesystem>
+
 namespace {
 
 struct GroupNode {
@@ -147,7 +149,7 @@ bool ProjectTreePanel::IsProjectQueued(long long projectId) const
 void ProjectTreePanel::ProjectTreeViewClick()
 {
     PageHost& host = context_.Host();
-    if (context_.CurrentProjectId() > 0) host.SaveProjectOptions();
+    SaveOptionsBeforeLeaving();
     QTreeWidgetItem* node = ProjectTreeView->currentItem();
     if (!node) return;
 
@@ -182,6 +184,27 @@ void ProjectTreePanel::ProjectTreeViewClick()
     host.LoadProjectOptions();
     host.ActivatePage(static_cast<int>(nodeData(node)) - 1);
     if (context_.CurrentProjectId() > 0) host.LoadProjectOptions();
+}
+
+void ProjectTreePanel::SaveOptionsBeforeLeaving()
+{
+    if (context_.CurrentProjectId() <= 0) return;
+    const std::string folder = context_.CurrentProjectFolder();
+    if (!folder.empty() && !std::filesystem::is_directory(folder)) {
+        context_.GetDialogs().ShowMessage(context_.Window(),
+                                          QStringLiteral("Папка проекта «") + context_.CurrentProjectName() +
+                                              QStringLiteral("» не найдена: ") + QString::fromStdString(folder) +
+                                              QStringLiteral("\nЕго настройки и правки не сохранены."));
+        return;
+    }
+    context_.Host().SaveProjectOptions();
+}
+
+QString ProjectTreePanel::ProjectName(long long projectId) const
+{
+    for (int i = 0; i < ProjectTreeView->topLevelItemCount(); ++i)
+        if (nodeData(ProjectTreeView->topLevelItem(i)) == projectId) return ProjectTreeView->topLevelItem(i)->text(0);
+    return QString();
 }
 
 void ProjectTreePanel::ProjectTreeViewEdited(QTreeWidgetItem* node, const QString& newText)

@@ -71,9 +71,16 @@ protected:
 private:
     QTreeWidgetItem* AddNode(QTreeWidgetItem* parent, const QString& text, long long data, int image);
     void AddEntryNodes(QTreeWidgetItem* groupNode, const std::vector<std::string>& keys);
-    // Rebuilds the tree with no project current, then loads the options of the project that
-    // becomes current (after a project was added or deleted).
+    // Saves the current project's options before the current project changes. A project
+    // whose folder has vanished cannot keep them: the editor is told, and the change goes on.
+    void SaveOptionsBeforeLeaving();
+    // Before a project is added or deleted: the current project's options and the active
+    // page's edits are written back.
+    void LeaveCurrentProject();
+    // After a project was added or deleted: the tree is rebuilt with the first project current,
+    // whose options and active page are shown.
     void ReloadFromFirstProject();
+    QString ProjectName(long long projectId) const;
 
     PageContext& context_;
     int treeUpdates_ = 0; // while above 0, node changes are the program's own, not edits

@@ -64,7 +64,7 @@ TEST(Projects, RenameAndCloseEditTheRow)
     ProgramFolder p;
     AddProjectRecord(p.folders, p.settings, "A");
     AddProjectRecord(p.folders, p.settings, "B");
-    EXPECT_TRUE(RenameProjectRecord(p.folders, 2, "New\tname"));
+    EXPECT_TRUE(RenameProjectRecord(p.folders, 2, std::string("New\0name", 8)));
     EXPECT_TRUE(ToggleProjectClosed(p.folders, 1));
     EXPECT_EQ(p.table(), kHeader + "1\tA\tProject1\t1\r\n2\tNew name\tProject2\t0\r\n");
     EXPECT_TRUE(ToggleProjectClosed(p.folders, 1));

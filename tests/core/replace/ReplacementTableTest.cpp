@@ -160,13 +160,14 @@ TEST(ReplacementTable, ProjectFolderAndTableName)
     EXPECT_EQ(lines, (Lines{cp("еж")}));
 }
 
-TEST(ReplacementTable, ReleasedAfterUse)
+TEST(ReplacementTable, ReleasedAfterUseWithoutWritingItBack)
 {
     TempDir dir;
     writeFile(dir / "rbefore.tbl", "expression\tvalue\na\tb\n");
     Lines lines = {"a"};
     ApplyReplacementTable(dir / "rbefore.tbl", lines);
-    EXPECT_EQ(readFile(dir / "rbefore.tbl"), "expression\tvalue\r\na\tb\r\n");
+    EXPECT_EQ(lines, Lines{"b"});
+    EXPECT_EQ(readFile(dir / "rbefore.tbl"), "expression\tvalue\na\tb\n");
 }
 
 TEST(ReplacementTable, BadExpressionEndsTheOperation)

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <random>
+#include <sys/stat.h>
 #include <chrono>
 #include <thread>
 
@@ -50,7 +53,6 @@ TEST(TxtTable, ReadsEveryLineEndAndStopsAtNul)
         TVtTxtTable t(dir / "t.tbl");
         EXPECT_EQ(t.Header(), c.header) << c.name;
         EXPECT_EQ(allRows(t, "a"), c.names) << c.name;
-        t.Clear(); // keep the release from depending on the case
     }
 }
 
@@ -160,6 +162,11 @@ TEST(TxtTable, HeaderOnlyAndEmptyFiles)
         EXPECT_TRUE(t.Columns().empty());
         EXPECT_TRUE(t.Eof());
     }
+    EXPECT_EQ(readFile(dir / "e.tbl"), ""); // unchanged, so not written
+    {
+        TVtTxtTable t(dir / "e.tbl");
+        t.Clear();
+    }
     EXPECT_EQ(readFile(dir / "e.tbl"), "\r\n");
 }
 
@@ -266,6 +273,7 @@ TEST(TxtTable, FailuresToOpenOrWriteAreReported)
     std::filesystem::create_directory(dir / "sub");
     writeFile(dir / "sub" / "t.tbl", "id\r\n1\r\n");
     TVtTxtTable t(dir / "sub" / "t.tbl");
+    t.SetValue("id", 2LL);
     std::filesystem::remove_all(dir / "sub");
     try {
         t.Release();
@@ -279,7 +287,7 @@ TEST(TxtTable, RefusesValuesTheFormatCannotHold)
 {
     TempDir dir;
     writeFile(dir / "t.tbl", "id\tname\r\n1\tx\r\n");
-    for (const std::string bad : {"a\tb", "a\nb", "a\rb"}) {
+    for (const std::string bad : {"a\tb"s, "a\nb"s, "a\rb"s, "a\0b"s}) {
         {
             TVtTxtTable t(dir / "t.tbl");
             EXPECT_THROW(t.SetValue("name", bad), Error);
@@ -331,4 +339,85 @@ TEST(TxtTable, AnotherThreadsTableOfTheSameFileWaitsForTheRelease)
     other.join();
     EXPECT_EQ(seen, "new");
     EXPECT_EQ(readFile(dir / "t.tbl"), "id\tname\r\n1\tnew+their\r\n");
+}
+
+namespace {
+
+struct FileIdentity {
+    ino_t inode;
+    std::string bytes;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity identify(const std::filesystem::path& p)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+    return {st.st_ino, readFile(p)};
+}
+
+} // namespace
+
+TEST(TxtTable, ReleaseWithoutAChangeLeavesTheFileAsItIs)
+{
+    TempDir dir;
+    // Lone LF line ends: a write-back would turn them into CR LF.
+    writeFile(dir / "a.tbl", "id\tname\n1\tone\n2\ttwo\n");
+    writeFile(dir / "b.tbl", "id\n7\n");
+    const FileIdentity a = identify(dir / "a.tbl");
+    const FileIdentity b = identify(dir / "b.tbl");
+    {
+        TVtTxtTable t(dir / "a.tbl");
+        ASSERT_TRUE(t.Locate("id", 2LL));
+        EXPECT_EQ(t.GetValue("name"), "two");
+        t.SetFilter("id", 1LL);
+        t.ClearFilter();
+        t.Open(dir / "b.tbl"); // switching files writes nothing either
+        EXPECT_EQ(t.GetValue("id"), "7");
+    }
+    EXPECT_EQ(identify(dir / "a.tbl"), a);
+    EXPECT_EQ(identify(dir / "b.tbl"), b);
+
+    // A table that was changed is written in the table format, every line with CR LF.
+    {
+        TVtTxtTable t(dir / "a.tbl");
+        t.AppendRecord({"3", "three"});
+    }
+    EXPECT_EQ(readFile(dir / "a.tbl"), "id\tname\r\n1\tone\r\n2\ttwo\r\n3\tthree\r\n");
+}
+
+TEST(TxtTable, TableReadShortAtANulIsNeverWrittenBack)
+{
+    std::string noise(4096, '\0');
+    std::mt19937 random(12);
+    for (char& c : noise) c = static_cast<char>(random());
+    noise[100] = '\0';
+    const std::string cases[] = {
+        "id\tname\r\n1\tone\r\n2\0\r\n3\tthree\r\n"s, // after valid rows
+        "id\0\tname\r\n1\tone\r\n"s,                     // in the header
+        "id\tname\r\n" + noise,                             // overwritten by random bytes
+    };
+    using Change = std::function<void(TVtTxtTable&)>;
+    const std::pair<const char*, Change> changes[] = {
+        {"SetValue", [](TVtTxtTable& t) { t.SetValue("id", 9LL); }},
+        {"AppendRecord", [](TVtTxtTable& t) { t.AppendRecord({"9", "nine"}); }},
+        {"Delete", [](TVtTxtTable& t) { t.Delete(); }},
+        {"Clear", [](TVtTxtTable& t) { t.Clear(); }},
+    };
+    for (const auto& bytes : cases) {
+        for (const auto& [name, change] : changes) {
+            TempDir dir;
+            writeFile(dir / "projects.tbl", bytes);
+            {
+                TVtTxtTable t(dir / "projects.tbl");
+                try {
+                    change(t);
+                    ADD_FAILURE() << name << " was accepted on a table read short";
+                } catch (const Error& e) {
+                    EXPECT_NE(std::string(e.what()).find("projects.tbl"), std::string::npos) << e.what();
+                }
+            }
+            EXPECT_EQ(readFile(dir / "projects.tbl"), bytes) << name;
+        }
+    }
 }
