@@ -21,6 +21,11 @@ public:
         std::filesystem::create_directories(dir / "db");
         std::filesystem::create_directories(dir / "projects");
         testsupport::writeFile(dir / "db" / "projects.tbl", "id_projects\tpj_name\tpj_folder\tpj_closed\r\n");
+        // The site's reference lists, empty, as a program folder without a first download has them.
+        testsupport::writeFile(dir / "db" / "authors.tbl", "id_authors\tat_name\tat_prefix\r\n");
+        testsupport::writeFile(dir / "db" / "aliases.tbl", "id_authors\tal_name\r\n");
+        testsupport::writeFile(dir / "db" / "genres.tbl", "id_genres\tgn_name\r\n");
+        testsupport::writeFile(dir / "db" / "series.tbl", "id_series\tsr_name\r\n");
     }
 
     // A test fails when the dialogs' script was not followed.
