@@ -152,6 +152,7 @@ private slots:
     void clickingAProjectEmptiesTheMemos();
     void titleFromTheTemplateTypedAndForced();
     void renamingAProjectBuildsAMissingTitle();
+    void aVanishedProjectFolderIsNotWrittenInto();
 };
 
 void MetadataPagesTest::authorsAreSavedInAlphabeticalOrderWithIdsAndTreeNodes()
@@ -453,6 +454,25 @@ void MetadataPagesTest::renamingAProjectBuildsAMissingTitle()
     s.form->Tree().ProjectTreeViewEdited(s.projectNode(0), QStringLiteral("Анна Каренина"));
     QVERIFY(s.config(1).indexOf("title=не указан - Анна Каренина\r\n") >= 0);
     QCOMPARE(Find<QLineEdit>(*s.form, "TitleEdit")->text(), QStringLiteral("не указан - Анна Каренина"));
+}
+
+void MetadataPagesTest::aVanishedProjectFolderIsNotWrittenInto()
+{
+    Shown s;
+    s.open();
+    s.click(s.group(0, "Автор"));
+    select(Find<QListWidget>(*s.form, "AuthorLB"), {"Булгаков М."});
+    std::filesystem::remove_all(s.f.project(1));
+    s.click(s.projectNode(1));
+    QCOMPARE(s.form->CurrentProjectId(), 2);
+    QVERIFY(s.f.dialogs->errors().isEmpty());
+    QCOMPARE(s.f.dialogs->shown.size(), 1); // the tree's one word about the folder
+
+    s.click(s.group(0, "Описание"));
+    Find<QPlainTextEdit>(*s.form, "DescMemo")->setPlainText(QStringLiteral("Текст"));
+    s.click(s.projectNode(1));
+    QVERIFY(s.f.dialogs->errors().isEmpty());
+    QVERIFY(!std::filesystem::exists(s.f.project(1)));
 }
 
 QTEST_MAIN(MetadataPagesTest)

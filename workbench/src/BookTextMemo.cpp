@@ -2,6 +2,7 @@
 
 #include "Cp1251Text.h"
 #include "FlatCheckBox.h"
+#include "ProjectFolderOnDisk.h"
 #include "Tag.h"
 #include "WidgetEvents.h"
 #include "metadata/BookTexts.h"
@@ -59,8 +60,8 @@ void BookTextMemo::CitateTabSheetHide()
     const std::vector<std::string> lines = Lines();
     if (lines.empty()) return; // an emptied memo leaves the old file as it is
     const long long project = Tag(memo_) != 0 ? Tag(memo_) : context_.CurrentProjectId();
-    const std::string folder = context_.ProjectFolder(project);
-    if (folder.empty()) return; // the project is gone
+    const std::string folder = WritableProjectFolder(context_, project);
+    if (folder.empty()) return;
     folio::SaveBookText(folder, fileName_, lines);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Cp1251Text.h"
 #include "FlatCheckBox.h"
+#include "ProjectFolderOnDisk.h"
 #include "Tag.h"
 #include "WidgetEvents.h"
 #include "metadata/SeriesNumber.h"
@@ -106,7 +107,7 @@ void GenresSeriesPage::SaveSeriesNumber()
 {
     const long long project = Tag(InSeriesNoEdit);
     if (project <= 0) return;
-    const std::string folder = context_.ProjectFolder(project);
+    const std::string folder = WritableProjectFolder(context_, project);
     if (folder.empty()) return;
     folio::IniFile config(folder + std::string(folio::projectkeys::ConfigFileName));
     folio::Write(config, folio::projectkeys::InSeriesNo, ToCp1251(InSeriesNoEdit->text()));

@@ -2,6 +2,7 @@
 
 #include "AuthorsPage.h"
 #include "Cp1251Text.h"
+#include "ProjectFolderOnDisk.h"
 #include "ProjectTreePanel.h"
 #include "metadata/Title.h"
 #include "settings/AppSettings.h"
@@ -21,7 +22,7 @@ void PdbTitle::UpdateTitle(bool force)
 {
     const long long project = context_.CurrentProjectId();
     if (project == 0) return;
-    const std::string folder = context_.CurrentProjectFolder();
+    const std::string folder = WritableProjectFolder(context_, context_.CurrentProjectId());
     if (folder.empty()) return;
     folio::IniFile config(folder + std::string(folio::projectkeys::ConfigFileName));
     const std::string stored = folio::Read(config, folio::projectkeys::Title);
@@ -45,7 +46,7 @@ void PdbTitle::UpdateTitle(bool force)
 void PdbTitle::TitleEditKeyPress(QChar typed)
 {
     if (typed != QLatin1Char('\r') || context_.CurrentProjectId() == 0) return;
-    const std::string folder = context_.CurrentProjectFolder();
+    const std::string folder = WritableProjectFolder(context_, context_.CurrentProjectId());
     if (folder.empty()) return;
     folio::IniFile config(folder + std::string(folio::projectkeys::ConfigFileName));
     folio::Write(config, folio::projectkeys::Title, ToCp1251(titleEdit_->text()));

@@ -1,6 +1,7 @@
 #include "ReferenceChoice.h"
 
 #include "Cp1251Text.h"
+#include "ProjectFolderOnDisk.h"
 #include "ProjectTreePanel.h"
 #include "ReferenceListItem.h"
 #include "Tag.h"
@@ -51,8 +52,8 @@ void ReferenceChoice::SaveProjectChoice()
 {
     const long long project = Tag(list_);
     if (project == 0) return;
-    const std::string folder = context_.ProjectFolder(project);
-    if (folder.empty()) return; // the project is gone: there is nothing to write into
+    const std::string folder = WritableProjectFolder(context_, project);
+    if (folder.empty()) return;
     ProjectTreePanel& tree = context_.Host().Tree();
     QTreeWidgetItem* group = tree.FindGroupNode(project, groupCaption_);
     std::vector<std::string> selected;
