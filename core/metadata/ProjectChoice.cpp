@@ -1,7 +1,9 @@
 #include "metadata/ProjectChoice.h"
 
 #include "metadata/ChoiceKey.h"
+#include "settings/AppSettings.h"
 #include "table/TxtTable.h"
+#include "text/Cp1251.h"
 
 namespace folio {
 
@@ -16,8 +18,16 @@ std::vector<ChosenEntry> ReadProjectChoice(const IniFile& config, std::string_vi
 {
     std::vector<ChosenEntry> entries;
     for (const std::string& key : config.ReadSection(section))
-        entries.push_back({DecodeChoiceKey(key), config.ReadInteger(section, key, 0)});
+        entries.push_back({DecodeChoiceKey(key), config.ReadString(section, key, "")});
     return entries;
+}
+
+BookSeries ReadBookSeries(const IniFile& config)
+{
+    const std::vector<std::string> keys = config.ReadSection(choicelists::Series.section);
+    if (keys.empty()) return {cp1251::FromUtf8("Книга не в сериях"), "0", "0"};
+    return {DecodeChoiceKey(keys.front()), config.ReadString(choicelists::Series.section, keys.front(), "0"),
+            config.ReadString(projectkeys::InSeriesNo.section, projectkeys::InSeriesNo.key, "0")};
 }
 
 std::vector<std::string> ReadListNames(const std::string& databaseFolder, const ChoiceList& list)

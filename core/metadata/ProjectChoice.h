@@ -29,7 +29,7 @@ inline constexpr ChoiceList Series{"series", "series.tbl", "sr_name"};
 
 struct ChosenEntry {
     std::string name;
-    long long id = 0; // 0 when the stored value is not a number
+    std::string id; // the site id as stored (decimal text)
 };
 
 // The names of a section's entries in file order (what the tree shows).
@@ -37,6 +37,14 @@ std::vector<std::string> ReadChoiceNames(const IniFile& config, std::string_view
 // The section's entries with their ids, in file order (what the web form and the
 // processing read).
 std::vector<ChosenEntry> ReadProjectChoice(const IniFile& config, std::string_view section);
+
+// The book's series as the web form names it: the first entry of [series] with its id and
+// [options] "InSeriesNoEdit" (default "0"); a book in no series is "Книга не в сериях" with
+// id and number "0", whatever number is stored.
+struct BookSeries {
+    std::string name, id, number;
+};
+BookSeries ReadBookSeries(const IniFile& config);
 
 // Every name column value of the list's table, in table order (the lists' filling).
 std::vector<std::string> ReadListNames(const std::string& databaseFolder, const ChoiceList& list);

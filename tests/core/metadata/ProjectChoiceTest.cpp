@@ -28,7 +28,7 @@ TEST(ProjectChoice, SavedEntriesKeepTheListOrderWithTheirIds)
     const auto entries = ReadProjectChoice(config, "authors");
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[1].name, Cp("Толстой Л. Н."));
-    EXPECT_EQ(entries[1].id, 12);
+    EXPECT_EQ(entries[1].id, "12");
 }
 
 TEST(ProjectChoice, NothingSelectedEmptiesTheSection)
@@ -69,7 +69,7 @@ TEST(ProjectChoice, AnyNameOfAReferenceListComesBackUnchanged)
     ASSERT_EQ(entries.size(), names.size());
     for (size_t i = 0; i < names.size(); ++i) {
         EXPECT_EQ(entries[i].name, stored[i]) << names[i];
-        EXPECT_EQ(entries[i].id, static_cast<long long>(100 + i)) << names[i];
+        EXPECT_EQ(entries[i].id, std::to_string(100 + i)) << names[i];
     }
     // Ordinary names are stored as they always were.
     EXPECT_EQ(f.configText(), "[series]\r\nСерия %3D вторая=100\r\n%5BТома%5D=101\r\nКниги%5D=102\r\n"
@@ -96,4 +96,23 @@ TEST(ProjectChoice, NamesNoKeyCanTellApartAreRefusedAndKeepTheOldChoice)
     SaveChoice(config, f.db, choicelists::Genres, Cps({"%c8"}));
     EXPECT_ANY_THROW(SaveChoice(config, f.db, choicelists::Genres, Cps({"%c8", "и", "И"})));
     EXPECT_EQ(ReadChoiceNames(config, "genres"), Cps({"%c8"}));
+}
+
+TEST(ProjectChoice, TheBookSeriesIsTheFirstEntryOrNone)
+{
+    struct Case { const char* config; const char* name; const char* id; const char* number; };
+    const Case cases[] = {
+        {"", "Книга не в сериях", "0", "0"},
+        {"[options]\r\nInSeriesNoEdit=7\r\n[series]\r\n", "Книга не в сериях", "0", "0"},
+        {"[series]\r\nЯ - сыщик=41\r\nДругая=42\r\n[options]\r\nInSeriesNoEdit=012\r\n", "Я - сыщик", "41", "012"},
+        {"[series]\r\n%5BТома%5D=43\r\n", "[Тома]", "43", "0"},
+    };
+    for (const Case& c : cases) {
+        MetadataFolder f;
+        testsupport::writeFile(f.config(), Cp(c.config));
+        const BookSeries series = ReadBookSeries(IniFile(f.config()));
+        EXPECT_EQ(series.name, Cp(c.name)) << c.config;
+        EXPECT_EQ(series.id, c.id) << c.config;
+        EXPECT_EQ(series.number, c.number) << c.config;
+    }
 }
