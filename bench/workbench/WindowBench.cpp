@@ -66,34 +66,27 @@ void BM_LoadProjectTree(benchmark::State& state)
 }
 BENCHMARK(BM_LoadProjectTree)->Arg(2000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
-// Alternates between two projects in the middle of the tree, as the editor's clicks do.
-void BM_ProjectClick(benchmark::State& state)
+// Clicks alternately on a node of two projects in the middle of the tree, as the editor's
+// clicks go: the project node itself (child -1) or one of its group nodes.
+void clickBetweenTwoProjects(benchmark::State& state, int child)
 {
     auto form = openWindow(static_cast<int>(state.range(0)));
     QTreeWidget* tree = form->Tree().ProjectTreeView;
     const int middle = tree->topLevelItemCount() / 2;
     int next = 0;
     for (auto _ : state) {
-        tree->setCurrentItem(tree->topLevelItem(middle + next));
+        QTreeWidgetItem* project = tree->topLevelItem(middle + next);
+        tree->setCurrentItem(child < 0 ? project : project->child(child));
         form->Tree().ProjectTreeViewClick();
         next = 1 - next;
     }
 }
+
+void BM_ProjectClick(benchmark::State& state) { clickBetweenTwoProjects(state, -1); }
 BENCHMARK(BM_ProjectClick)->Arg(2000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
-// A group node of another project: the click changes the project and opens the group's page.
-void BM_GroupClick(benchmark::State& state)
-{
-    auto form = openWindow(static_cast<int>(state.range(0)));
-    QTreeWidget* tree = form->Tree().ProjectTreeView;
-    const int middle = tree->topLevelItemCount() / 2;
-    int next = 0;
-    for (auto _ : state) {
-        tree->setCurrentItem(tree->topLevelItem(middle + next)->child(2)); // "Автор"
-        form->Tree().ProjectTreeViewClick();
-        next = 1 - next;
-    }
-}
+// The group "Автор" of another project: the project changes and the group's page opens.
+void BM_GroupClick(benchmark::State& state) { clickBetweenTwoProjects(state, 2); }
 BENCHMARK(BM_GroupClick)->Arg(2000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 } // namespace
