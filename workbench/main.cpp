@@ -10,6 +10,8 @@
 
 int main(int argc, char* argv[])
 {
+    // The site page's browser (web engine) shares OpenGL contexts; this must precede the application.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Листовик 2.0"));
     InstallQtTranslations(app); // without them the standard buttons stay English

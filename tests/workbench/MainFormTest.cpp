@@ -66,6 +66,7 @@ private slots:
     void closingSavesTheCurrentProjectsOptions();
     void closingWhenSavingFailsStillCloses();
     void workersAreParkedAndStopAtDestruction();
+    void queueListShowsTheQueueNewestFirst();
 };
 
 void MainFormTest::composition()
@@ -283,6 +284,25 @@ void MainFormTest::workersAreParkedAndStopAtDestruction()
     form->FTPSender().Resume();
     QTRY_VERIFY(form->FTPSender().Suspended());
     form.reset(); // joins both threads; a hang here fails the test by its time-out
+}
+
+void MainFormTest::queueListShowsTheQueueNewestFirst()
+{
+    ProgramFolderFixture f;
+    TMainForm form(f.options());
+    auto* list = Find<QComboBox>(form, "PListComboBox");
+    QCOMPARE(list->count(), 0);
+    form.Queue().Push(4, "\xCA\xED\xE8\xE3\xE0"); // "Книга"
+    form.Queue().Push(2, "B");
+    form.Queue().Push(4, "\xCA\xED\xE8\xE3\xE0");
+    auto shown = [&] {
+        QStringList items;
+        for (int i = 0; i < list->count(); ++i) items << list->itemText(i) + ":" + list->itemData(i).toString();
+        return items;
+    };
+    QCOMPARE(shown(), QStringList({"Книга:4", "B:2", "Книга:4"}));
+    form.Queue().RemoveProject(4); // as the worker does with a finished project
+    QCOMPARE(shown(), QStringList({"B:2"}));
 }
 
 QTEST_MAIN(MainFormTest)

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QComboBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -172,6 +173,8 @@ void ProjectTreeTest::deletingKeepsOrRemovesTheFolder()
         writeFile(s.f.dir / "folioset.ini", "[options]\r\nkeepfiles=0\r\n");
         s.open();
         QCOMPARE(checkedBoxes(*s.form), QStringList({"RecodeCB", "ProcessCB"}));
+        for (const char* memo : {"SrcFileMemo", "DescMemo", "CitateMemo"})
+            Find<QPlainTextEdit>(*s.form, memo)->setPlainText(QStringLiteral("text of the deleted book"));
         s.f.dialogs->confirmAnswers = {true};
         Find<QTreeWidget>(*s.form, "ProjectTreeView")->setCurrentItem(projectNode(*s.form, 0));
         Find<QAction>(*s.form, "DelPMN")->trigger();
@@ -179,6 +182,8 @@ void ProjectTreeTest::deletingKeepsOrRemovesTheFolder()
         QCOMPARE(Find<QTreeWidget>(*s.form, "ProjectTreeView")->topLevelItemCount(), 0);
         QCOMPARE(s.form->CurrentProjectId(), 0);
         QCOMPARE(checkedBoxes(*s.form), QStringList({"AddHeaderCB", "VornProcessCB"}));
+        for (const char* memo : {"SrcFileMemo", "DescMemo", "CitateMemo"})
+            QVERIFY2(Find<QPlainTextEdit>(*s.form, memo)->toPlainText().isEmpty(), memo);
     }
 }
 

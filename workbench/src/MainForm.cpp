@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QScreen>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -101,7 +102,13 @@ void TMainForm::BuildWindow(SiteBrowserFactory browserFactory)
     PageControl = new QTabWidget;
     PageControl->setObjectName(QStringLiteral("PageControl"));
     PageControl->setDocumentMode(true); // flat tabs
-    PageControl->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 4px; }"));
+    PageControl->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 3px; }"));
+    // All seven tabs stay in view at the window's 812 pixels: no scrolling tab row.
+    QFont tabFont = small;
+    tabFont.setPointSizeF(std::min<qreal>(tabFont.pointSizeF(), 8));
+    PageControl->tabBar()->setFont(tabFont);
+    PageControl->tabBar()->setUsesScrollButtons(false);
+    PageControl->tabBar()->setElideMode(Qt::ElideRight);
     panelLayout->addWidget(PageControl);
     Splitter1->addWidget(Panel1);
     Splitter1->setStretchFactor(0, 0);

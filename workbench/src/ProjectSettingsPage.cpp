@@ -118,9 +118,8 @@ QWidget* ProjectSettingsPage::BuildOptionsColumn()
     box("SCreateWSLCB", "Создан zTXT", false);
     box("SImageSetCB", "Назначена картинка", false);
     g->addStretch(1);
-    ProcessBitBtn = Named(new QPushButton(QStringLiteral("Обработать немедленно")), "ProcessBitBtn");
-    g->addWidget(ProcessBitBtn);
-    // The column scrolls rather than forcing the window taller than its 512 pixels.
+    // The column scrolls rather than forcing the window taller than its 512 pixels; the
+    // button stays in view at its foot.
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("OptionsScrollArea"));
     scroll->setWidget(group);
@@ -128,7 +127,15 @@ QWidget* ProjectSettingsPage::BuildOptionsColumn()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFixedWidth(group->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());
-    return scroll;
+    ProcessBitBtn = Named(new QPushButton(QStringLiteral("Обработать немедленно")), "ProcessBitBtn");
+    auto* column = new QWidget;
+    column->setObjectName(QStringLiteral("OptionsColumn"));
+    auto* columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->addWidget(scroll, 1);
+    columnLayout->addWidget(ProcessBitBtn);
+    column->setFixedWidth(scroll->width());
+    return column;
 }
 
 int ProjectSettingsPage::AbzItemIndex() const
