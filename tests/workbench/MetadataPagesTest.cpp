@@ -13,6 +13,8 @@
 #include "SourceFilesPage.h"
 #include "text/Cp1251.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -301,6 +303,11 @@ void MetadataPagesTest::genresSeriesAndNumber()
     QCOMPARE(number->text(), QStringLiteral("012"));
     key(number, Qt::Key_Backspace);
     QTest::keyClicks(number, QStringLiteral("2"));
+    // A pasted text is held to digits as well.
+    QApplication::clipboard()->setText(QStringLiteral("4b"));
+    number->selectAll();
+    number->paste();
+    QCOMPARE(number->text(), QStringLiteral("012"));
     doubleClick(Find<QLabel>(*s.form, "Label12"));
     QVERIFY(selected(series).isEmpty());
     s.click(s.group(0, "Настройки"));
