@@ -40,7 +40,7 @@ struct Shown {
     {
         table("authors.tbl", "id_authors\tat_name\tat_prefix",
               {"12\tТолстой Л. Н.\ttolsl", "7\tАксаков С.\taksas", "30\tБулгаков М.\tbulgm", "44\tЁлкин А.\telkia",
-               "45\tабрамов П.\tabrap"});
+               "45\tабрамов П.\tabrap", "46\tAdams D.\tadamd"});
         table("aliases.tbl", "id_authors\tal_name", {"12\tТолстой", "7\tАксаков", "12\tЛ. Толстой"});
         table("genres.tbl", "id_genres\tgn_name", {"5\tПроза", "3\tДетектив", "9\tФантастика"});
         table("series.tbl", "id_series\tsr_name", {"41\tЯ - сыщик", "40\tБиблиотека приключений", "42\tАнтология"});
@@ -164,8 +164,10 @@ void MetadataPagesTest::authorsAreSavedInAlphabeticalOrderWithIdsAndTreeNodes()
     s.click(s.group(0, "Автор"));
     QCOMPARE(Find<QTabWidget>(*s.form, "PageControl")->currentIndex(), static_cast<int>(PageId::Authors));
     auto* authors = Find<QListWidget>(*s.form, "AuthorLB");
-    // The Russian alphabet without regard to case: "Ё" after "Е", small letters among capitals.
-    QCOMPARE(texts(authors), QStringList({"абрамов П.", "Аксаков С.", "Булгаков М.", "Ёлкин А.", "Толстой Л. Н."}));
+    // Alphabetical without regard to case: "Ё" beside "Е", small letters among capitals, Latin
+    // names first.
+    QCOMPARE(texts(authors),
+             QStringList({"Adams D.", "абрамов П.", "Аксаков С.", "Булгаков М.", "Ёлкин А.", "Толстой Л. Н."}));
     select(authors, {"Толстой Л. Н.", "Аксаков С."});
     s.click(s.group(0, "Настройки"));
     QVERIFY(s.config(1).indexOf("[authors]\r\nАксаков С.=7\r\nТолстой Л. Н.=12\r\n") >= 0);

@@ -4,10 +4,13 @@
 #include <QLocale>
 
 namespace {
-const QCollator& russianOrder()
+// The default Unicode order, which the English locale leaves untailored: letters without
+// regard to case, "Ё" beside "Е", Latin names before Cyrillic ones, as the editors' lists
+// have always been sorted.
+const QCollator& listOrder()
 {
     static const QCollator collator = [] {
-        QCollator c(QLocale(QLocale::Russian, QLocale::Russia));
+        QCollator c(QLocale(QLocale::English, QLocale::UnitedStates));
         c.setCaseSensitivity(Qt::CaseInsensitive);
         return c;
     }();
@@ -17,7 +20,7 @@ const QCollator& russianOrder()
 
 bool ReferenceListItem::operator<(const QListWidgetItem& other) const
 {
-    const int order = russianOrder().compare(text(), other.text());
+    const int order = listOrder().compare(text(), other.text());
     // Equal letters aside from case: a fixed order all the same, so the list is stable.
     return order != 0 ? order < 0 : text() < other.text();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Entries of the sorted reference lists (authors, aliases, series): ordered as the editor
-// reads them, by the Russian alphabet and without regard to letter case, rather than by
-// code point (which puts "Ё" before "А" and every capital before every small letter).
+// reads them, alphabetically without regard to letter case, rather than by code point
+// (which puts "Ё" before "А" and every capital before every small letter).
 
 #include <QListWidget>
 #include <QListWidgetItem>
