@@ -7,7 +7,10 @@ namespace folio {
 std::string TitleAuthor(std::string_view authorName)
 {
     std::string author(authorName);
-    if (author.size() >= 3 && author.back() == '.') author.erase(author.size() - 3, 1);
+    // "Толстой Л. Н." becomes "Толстой Л.Н.": only the blank between two initials goes. A name
+    // with one initial ("Гоголь Н.", as the site's lists give every author) keeps its blank.
+    const size_t n = author.size();
+    if (n >= 4 && author[n - 1] == '.' && author[n - 3] == ' ' && author[n - 4] == '.') author.erase(n - 3, 1);
     return author;
 }
 

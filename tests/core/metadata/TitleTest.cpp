@@ -17,7 +17,7 @@ TEST(Title, IsBuiltFromTheTemplateAndCutTo30Characters)
         {"%A - %N", "Толстой Л. Н.", "Война и мир", "Толстой Л.Н. - Война и мир"},
         {"%A - %N", std::nullopt, "Война и мир", "не указан - Война и мир"},
         {"%A - %N", "Салтыков-Щедрин", "История одного города", "Салтыков-Щедрин - История одно"},
-        {"%X%A: %N", "Гоголь Н.", "Нос", "ГогольН.: Нос"},
+        {"%X%A: %N", "Гоголь Н.", "Нос", "Гоголь Н.: Нос"},
         {"%N%", "Гоголь Н.", "Нос", "Нос"},
         {"%%N", "Гоголь Н.", "Нос", "N"},
         {"%a %n", "Гоголь Н.", "Нос", " "},
@@ -35,10 +35,12 @@ TEST(Title, IsBuiltFromTheTemplateAndCutTo30Characters)
     EXPECT_EQ(BuildTitle("%A - %N", Cp("Толстой Л. Н."), Cp("Война и мир")).size(), 26u);
 }
 
-TEST(Title, AnAuthorEndingInADotLosesTheBlankBetweenHisInitials)
+TEST(Title, AnAuthorLosesOnlyTheBlankBetweenHisInitials)
 {
     EXPECT_EQ(TitleAuthor(Cp("Толстой Л. Н.")), Cp("Толстой Л.Н."));
-    EXPECT_EQ(TitleAuthor(Cp("Гоголь Н.")), Cp("ГогольН."));
+    EXPECT_EQ(TitleAuthor(Cp("Гоголь Н.")), Cp("Гоголь Н."));
+    EXPECT_EQ(TitleAuthor(Cp("Толстой Л.Н.")), Cp("Толстой Л.Н."));
+    EXPECT_EQ(TitleAuthor(Cp("Дюма А. (отец).")), Cp("Дюма А. (отец)."));
     EXPECT_EQ(TitleAuthor(Cp("Горький")), Cp("Горький"));
     EXPECT_EQ(TitleAuthor("A."), "A.");
 }
