@@ -91,7 +91,7 @@ TMainForm::TMainForm(MainFormOptions options, QWidget* parent)
     // 8.
     if (currentProjectId_ > 0) RunHandler([this] { LoadProjectOptions(); });
     // 9. Both workers are parked until the work they serve resumes them.
-    ftpSender_ = std::make_unique<folio::TVtFTPSend>(nullptr, nullptr);
+    ftpSender_ = std::make_unique<folio::TVtFTPSend>();
     ftpSender_->Start();
     // 10.
     for (QTableWidget* grid : {RBeforeStringGrid, RAfterStringGrid})

@@ -1,4 +1,3 @@
-#include "workers/VtFTPSend.h"
 #include "workers/VtProcessText.h"
 
 #include <gtest/gtest.h>
@@ -73,9 +72,13 @@ TEST(Workers, AResumeDuringTheLastStepIsNotLost)
 TEST(Workers, StopEndsAWorkerInTheMiddleOfItsWorkAtTheNextCheck)
 {
     std::atomic<int> filesWritten{0};
-    std::atomic<bool> sawStop{false};
-    folio::TVtFTPSend sender(
-        [&](const std::string&, const std::function<bool()>& stop) {
+    std::atomic<bool> sawStop{false}, handedOut{false};
+    folio::TVtProcessText worker(
+        [&]() -> std::optional<long long> {
+            if (handedOut.exchange(true)) return std::nullopt;
+            return 1;
+        },
+        [&](long long, const std::function<bool()>& stop) {
             for (int i = 0; i < 100000; ++i) {
                 if (stop()) {
                     sawStop = true;
@@ -84,13 +87,11 @@ TEST(Workers, StopEndsAWorkerInTheMiddleOfItsWorkAtTheNextCheck)
                 ++filesWritten;
                 std::this_thread::sleep_for(1ms);
             }
-        },
-        nullptr);
-    sender.Start();
-    sender.SetJob("job.zip");
-    sender.Resume();
+        });
+    worker.Start();
+    worker.Resume();
     ASSERT_TRUE(waitFor([&] { return filesWritten.load() > 3; }));
-    sender.Stop();
+    worker.Stop();
     EXPECT_TRUE(sawStop);
-    sender.Stop(); // twice is harmless
+    worker.Stop(); // twice is harmless
 }
