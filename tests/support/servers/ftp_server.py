@@ -22,9 +22,25 @@ handler = FTPHandler
 if "--tls" in args:
     from pyftpdlib.handlers import TLS_FTPHandler
     i = args.index("--tls")
+    from OpenSSL import SSL
     handler = TLS_FTPHandler
-    handler.certfile = args[i + 1]
-    handler.keyfile = args[i + 2]
+    context = SSL.Context(SSL.SSLv23_METHOD)
+    context.set_options(SSL.OP_NO_SSLv2 | SSL.OP_NO_SSLv3)
+    context.use_certificate_chain_file(args[i + 1])
+    context.use_privatekey_file(args[i + 2])
+    # Clients resume the control connection's session on the data connection.
+    context.set_session_id(b"folio-test")
+    handler.ssl_context = context
+
+    class HandshakingDTP(handler.dtp_handler):
+        # A client opens the data connection and starts TLS on it before it sends STOR; the
+        # stock handler would close such a channel as idle in the middle of the handshake.
+        def readable(self):
+            if self._ssl_requested and not self._ssl_established:
+                return True
+            return super().readable()
+
+    handler.dtp_handler = HandshakingDTP
     if "--tls-required" in args:
         handler.tls_control_required = True
         handler.tls_data_required = True
