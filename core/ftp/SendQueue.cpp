@@ -1,9 +1,28 @@
 #include "ftp/SendQueue.h"
 
+#include "settings/AppSettings.h"
+
 #include <atomic>
 #include <thread>
 
 namespace folio {
+
+FtpConnection MakeFtpConnection(const std::string& host, const std::string& userDir, const std::string& userName,
+                                const std::string& password, const IniFile& settings)
+{
+    FtpConnection c;
+    c.host = host;
+    c.userDir = userDir;
+    c.userName = userName;
+    c.password = password;
+    c.security.tls = ParseFtpTls(Read(settings, appkeys::FtpTls));
+    c.security.caFile = Read(settings, appkeys::FtpCaFile);
+    if (const size_t colon = c.host.rfind(':'); colon != std::string::npos && c.host.find(':') == colon) {
+        c.port = c.host.substr(colon + 1);
+        c.host.resize(colon);
+    }
+    return c;
+}
 
 SendOutcome SendQueue(TVtFTPSend& sender, const FtpConnection& c, const std::string& jobFolder,
                       std::vector<std::string>& jobs, const SendQueueHooks& hooks)

@@ -3,6 +3,7 @@
 // first, each entry leaving the list when its file has left the folder. Stops at the first
 // job that fails; that job and the ones after it stay in the list and in the folder.
 
+#include "settings/IniFile.h"
 #include "workers/VtFTPSend.h"
 
 #include <functional>
@@ -18,6 +19,11 @@ struct FtpConnection {
     std::string host, port = "21", userDir, userName, password;
     FtpLogin security; // TLS choice, certificates, time-outs
 };
+
+// The connection of the four edits (host, user folder, user name, password) with port 21
+// and the TLS settings of [ftp]. A host written "name:port" reaches another port.
+FtpConnection MakeFtpConnection(const std::string& host, const std::string& userDir, const std::string& userName,
+                                const std::string& password, const IniFile& settings);
 
 enum class SendOutcome {
     NothingToSend, // empty list or the sender already busy: nothing was done
