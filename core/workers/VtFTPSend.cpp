@@ -11,6 +11,8 @@ TVtFTPSend::~TVtFTPSend() { Stop(); }
 void TVtFTPSend::Connect(const std::string& host, const std::string& port, const std::string& userDir,
                          const std::string& userName, const std::string& password, const FtpLogin& security)
 {
+    std::lock_guard lock(clientMutex_);
+    abort_ = false;
     client_ = std::make_unique<FtpClient>();
     connected_ = false;
     FtpLogin login = security;
@@ -32,6 +34,8 @@ void TVtFTPSend::SetJob(const std::string& folder, const std::string& fileName)
 
 void TVtFTPSend::Disconnect()
 {
+    abort_ = true;
+    std::lock_guard lock(clientMutex_);
     if (client_ && connected_) client_->Logout();
     client_.reset();
 }
@@ -40,10 +44,11 @@ std::string TVtFTPSend::LastError() const { return lastError_; }
 
 void TVtFTPSend::Step()
 {
-    if (connected_ && client_ && !jobFileName_.empty()) {
+    std::unique_lock lock(clientMutex_);
+    if (connected_ && client_ && !jobFileName_.empty() && !abort_) {
         const std::filesystem::path file = jobFolder_ + jobFileName_;
         FileIdentity sentVersion;
-        bool sent = client_->StoreFile(file, jobFileName_, [this] { return StopRequested(); }, &sentVersion);
+        bool sent = client_->StoreFile(file, jobFileName_, [this] { return StopRequested() || abort_.load(); }, &sentVersion);
         lastError_ = client_->LastError();
         if (sent && !(IdentifyFile(file) == sentVersion)) {
             sent = false;

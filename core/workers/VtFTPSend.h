@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace folio {
@@ -30,7 +31,8 @@ public:
                  const std::string& userName, const std::string& password, const FtpLogin& security = {});
     // Only while suspended: the job the next resume stores. folder ends with the separator.
     void SetJob(const std::string& folder, const std::string& fileName);
-    // Only while suspended: QUIT if logged in, then the connection is closed.
+    // QUIT if logged in, then the connection is closed. A transfer under way (the window
+    // closing during a send) is broken off first; its file stays queued.
     void Disconnect();
 
     bool Connected() const { return connected_; }
@@ -49,6 +51,8 @@ private:
     std::atomic<bool> connected_{false};
     std::atomic<bool> sent_{false};
     std::string lastError_;
+    std::mutex clientMutex_; // held by a transfer and by Disconnect
+    std::atomic<bool> abort_{false};
 };
 
 } // namespace folio
