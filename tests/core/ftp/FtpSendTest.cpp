@@ -224,10 +224,13 @@ TEST(FtpSend, TheWriteInProgressOfABuilderIsNoJob)
     testsupport::TempDir jobs;
     testsupport::writeFile(jobs / "book.pdb", "done");
     testsupport::writeFile(jobs / ".book.zip.tmp-a1B2c3", "half");
+    testsupport::writeFile(jobs / "book.pdb.Xy12Zq", "the converter's half");
+    testsupport::writeFile(jobs / "book.zip.aB3dE9", "the zip library's half");
     testsupport::writeFile(jobs / ".hidden.jpg", "a job all the same");
+    testsupport::writeFile(jobs / "notes.backup", "a job too");
     std::vector<std::string> list = folio::ListJobs(jobs.str());
     std::sort(list.begin(), list.end());
-    EXPECT_EQ(list, (std::vector<std::string>{".hidden.jpg", "book.pdb"}));
+    EXPECT_EQ(list, (std::vector<std::string>{".hidden.jpg", "book.pdb", "notes.backup"}));
 }
 
 // Explicit TLS with a certificate made for the test.
