@@ -73,23 +73,20 @@ std::string safeIn(State state, std::string_view endTag, std::string_view value)
         const bool last = i + 1 == value.size();
         switch (state) {
         case State::Data:
-            if (c == '<' && (last || isAsciiLetter(value[i + 1]) || value[i + 1] == '/' ||
-                             value[i + 1] == '!' || value[i + 1] == '?'))
-                out += "&lt;";
-            else if (c == '&' && startsReference(value, i))
-                out += "&amp;";
-            else
-                out += c;
+        case State::RcData: {
+            // In text "<" opens a tag before a letter, "/", "!" or "?"; in a textarea or a
+            // title only the element's own end tag counts.
+            const bool opens =
+                c == '<' &&
+                (last || (state == State::Data
+                              ? isAsciiLetter(value[i + 1]) || value[i + 1] == '/' || value[i + 1] == '!' ||
+                                    value[i + 1] == '?'
+                              : value[i + 1] == '/' && (i + 2 >= value.size() || startsWithNoCase(value, i + 2, endTag))));
+            if (opens) out += "&lt;";
+            else if (c == '&' && startsReference(value, i)) out += "&amp;";
+            else out += c;
             break;
-        case State::RcData:
-            if (c == '<' && (last || (value[i + 1] == '/' && (i + 2 >= value.size() ||
-                                                             startsWithNoCase(value, i + 2, endTag)))))
-                out += "&lt;";
-            else if (c == '&' && startsReference(value, i))
-                out += "&amp;";
-            else
-                out += c;
-            break;
+        }
         case State::RawText:
             out += c;
             if (c == '<' && !last && value[i + 1] == '/') out += '\\';

@@ -12,6 +12,10 @@ using namespace sitetest;
 
 namespace {
 
+const char* kSeries = "<html><body><pre>\r\n1;Новое имя старой\r\n\r\n2;  Фантастика\r\n</pre></body></html>\r\n";
+const char* kGenres = "\n\n11;Поэзия\n\n12;Драма\n12;Драма ещё раз\n";
+const char* kAuthors = "<html>\r\n<body><pre>3;Толстой;Лев\r\n4;Чехов;Антон\r\n3;Толстой;Алексей\r\n</pre>";
+
 struct Site {
     testsupport::TempDir files;
     testsupport::ServerProcess server{{"/usr/bin/python3", testsupport::ServersFolder() + "/report_server.py",
@@ -24,6 +28,13 @@ struct Site {
     {
         testsupport::writeFile(files / name, cp(utf8Body));
     }
+    // The three reports as a working site serves them.
+    void serveAll()
+    {
+        report("series", kSeries);
+        report("groups", kGenres);
+        report("authors", kAuthors);
+    }
     std::string requests() const { return testsupport::readFile(files / "requests.log"); }
     folio::SiteSettings settings() const
     {
@@ -35,18 +46,12 @@ struct Site {
     }
 };
 
-const char* kSeries = "<html><body><pre>\r\n1;Новое имя старой\r\n\r\n2;  Фантастика\r\n</pre></body></html>\r\n";
-const char* kGenres = "\n\n11;Поэзия\n\n12;Драма\n12;Драма ещё раз\n";
-const char* kAuthors = "<html>\r\n<body><pre>3;Толстой;Лев\r\n4;Чехов;Антон\r\n3;Толстой;Алексей\r\n</pre>";
-
 } // namespace
 
 TEST(UpdateReferenceLists, MergesTheThreeReportsInOrderAndReportsItsSteps)
 {
     Site site;
-    site.report("series", kSeries);
-    site.report("groups", kGenres);
-    site.report("authors", kAuthors);
+    site.serveAll();
     Database d;
     std::vector<std::string> statuses;
     int range = -1;
@@ -115,9 +120,7 @@ TEST(UpdateReferenceLists, AnErrorPageWithStatus200LeavesTheAuthorsAlone)
 TEST(UpdateReferenceLists, FollowsARedirect)
 {
     Site site;
-    site.report("series", kSeries);
-    site.report("groups", kGenres);
-    site.report("authors", kAuthors);
+    site.serveAll();
     Database d;
     folio::SiteSettings s = site.settings();
     s.authorUrl = site.url("/redirect/authors");
@@ -170,9 +173,7 @@ TEST(UpdateReferenceLists, ANonNumericIdFailsWithTheTableBeingMergedLeftAsItWas)
 TEST(UpdateReferenceLists, GoesThroughTheConfiguredProxyEvenWhenTheEnvironmentSaysOtherwise)
 {
     Site site;
-    site.report("series", kSeries);
-    site.report("groups", kGenres);
-    site.report("authors", kAuthors);
+    site.serveAll();
     testsupport::TempDir proxyDir;
     const int proxyPort = testsupport::FreePort();
     testsupport::writeFile(proxyDir / "tinyproxy.conf",
@@ -203,9 +204,7 @@ TEST(UpdateReferenceLists, GoesThroughTheConfiguredProxyEvenWhenTheEnvironmentSa
 TEST(UpdateReferenceLists, WithTheProxyOffTheEnvironmentProxyIsIgnored)
 {
     Site site;
-    site.report("series", kSeries);
-    site.report("groups", kGenres);
-    site.report("authors", kAuthors);
+    site.serveAll();
     ::setenv("http_proxy", "http://127.0.0.1:9", 1); // nothing listens there
     Database d;
     const folio::UpdateListsResult r = folio::UpdateReferenceLists(site.settings(), d.db);
