@@ -118,7 +118,11 @@ void SitePage::StartSendBitBtnClick()
         FTPStatusPanel->setText(QStringLiteral("Отправка [") + QString::fromStdString(name) + QStringLiteral("]"));
     };
     hooks.jobSent = [this] { delete FTPJobsListBox->takeItem(0); };
-    switch (folio::SendQueue(*sender_, connection, context_.CurrentFolders().jobs, jobNames_, hooks)) {
+    const folio::SendOutcome outcome =
+        folio::SendQueue(*sender_, connection, context_.CurrentFolders().jobs, jobNames_, hooks);
+    // The window closed during the send (it broke the transfer off): nobody to tell.
+    if (!context_.Window()->isVisible()) return;
+    switch (outcome) {
     case folio::SendOutcome::ConnectFailed:
         context_.GetDialogs().ShowMessage(context_.Window(), QString::fromUtf8(folio::kFtpConnectFailedMessage));
         break;

@@ -219,6 +219,27 @@ TEST(FtpSend, AStopDuringATransferEndsItAndKeepsTheFile)
     EXPECT_EQ(fs::file_size(site.jobs / "huge.zip"), big.size());
 }
 
+TEST(FtpSend, ADisconnectDuringATransferBreaksItOffAndKeepsTheFile)
+{
+    // The main window closing while a file is being stored: it disconnects the busy sender.
+    FtpSite site;
+    const std::string big(100 * 1000 * 1000, 'q');
+    site.job("huge.pdb", big);
+    Sender s;
+    s.thread.Connect("127.0.0.1", std::to_string(site.server->port()), "books", "editor", kPassword);
+    ASSERT_TRUE(s.thread.Connected());
+    s.thread.SetJob(site.jobFolder(), "huge.pdb");
+    s.thread.Resume();
+    std::this_thread::sleep_for(50ms);
+    const auto start = std::chrono::steady_clock::now();
+    s.thread.Disconnect();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    for (int i = 0; i < 2000 && !s.thread.Suspended(); ++i) std::this_thread::sleep_for(5ms);
+    EXPECT_TRUE(s.thread.Suspended());
+    EXPECT_FALSE(s.thread.Sent());
+    EXPECT_EQ(fs::file_size(site.jobs / "huge.pdb"), big.size());
+}
+
 TEST(FtpSend, TheWriteInProgressOfABuilderIsNoJob)
 {
     testsupport::TempDir jobs;
