@@ -212,6 +212,8 @@ void SitePageTest::updatingTheListsMergesThemAndClosesTheWindow()
     writeLists(f, "site\tauthor\thttp://example.org/cgi-bin/reports.cgi?authors\r\n");
     TMainForm form(f.options());
     SitePage& page = openSitePage(form);
+    auto* authorList = Find<QListWidget>(form, "AuthorLB");
+    authorList->addItem(QStringLiteral("Старый А.")); // filled from the old table
     QString caption, status;
     bool closedByItself = false;
     connect(&page, &SitePage::siteWorkFormShown, [&](QWidget* w) {
@@ -231,6 +233,7 @@ void SitePageTest::updatingTheListsMergesThemAndClosesTheWindow()
     QTest::mouseClick(page.UpdSpravBitBtn, Qt::LeftButton);
     QCOMPARE(caption, QStringLiteral("Взаимодействие с сайтом http://example.org"));
     QVERIFY(closedByItself);
+    QCOMPARE(authorList->count(), 0); // refilled from the new table when next shown
     QVERIFY2(status == QStringLiteral("Добавление алиасов авторов"), qPrintable(status));
     QCOMPARE(testsupport::readFile(f.db("authors.tbl")), cp("id_authors\tat_name\tat_prefix\r\n3\tЧехов А.\tchehoa\r\n"));
     QCOMPARE(testsupport::readFile(f.db("genres.tbl")), cp("id_genres\tgn_name\r\n7\tЖанр\r\n"));
