@@ -61,6 +61,10 @@ echo "\$ ls ftp/books"; ls -l "$work/ftp/books"
 if [ -n "${SCREENSHOTS:-}" ]; then
   bash "$root/scripts/site-demo-window.sh" "$prog" "$SCREENSHOTS"
   echo "\$ cat site/posts.log"; cat "$work/site/posts.log" 2>/dev/null || echo "(nothing posted)"
+  echo "decoded:"
+  /usr/bin/python3 -c 'import sys, urllib.parse
+for k, v in urllib.parse.parse_qsl(open(sys.argv[1]).readline().strip(), keep_blank_values=True, encoding="cp1251"):
+    print("  %s = %r" % (k, v))' "$work/site/posts.log" 2>/dev/null || true
   echo "\$ folio projects"; "$prog/folio" --program-folder "$prog" projects
 fi
 echo "program folder: $prog"
