@@ -232,12 +232,14 @@ struct AuthorAliasWriter::State {
     std::unordered_set<std::string> aliases;
 };
 
-AuthorAliasWriter::AuthorAliasWriter(const std::string& dbFolder, std::vector<std::string> patterns)
+AuthorAliasWriter::AuthorAliasWriter(const std::string& dbFolder, std::vector<std::string> patterns,
+                                     size_t expectedAuthors)
     : state_(std::make_unique<State>())
 {
     state_->patterns = std::move(patterns);
     if (state_->patterns.empty()) return;
     state_->table.Open(dbFolder + "aliases.tbl");
+    state_->aliases.reserve(static_cast<size_t>(state_->table.RowCount()) + expectedAuthors * state_->patterns.size());
     for (state_->table.First(); !state_->table.Eof(); state_->table.Next())
         state_->aliases.insert(state_->table.GetValue("al_name"));
 }
@@ -271,8 +273,10 @@ int MergeAuthors(const std::vector<std::string>& lines, const std::string& dbFol
     };
     std::vector<Author> authors;
     std::unordered_set<long long> added;
+    authors.reserve(lines.size());
+    added.reserve(lines.size());
     std::exception_ptr failure;
-    AuthorAliasWriter aliases(dbFolder, ReadAliasPatterns(dbFolder));
+    AuthorAliasWriter aliases(dbFolder, ReadAliasPatterns(dbFolder), lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
         ListLine parsed;
         try {

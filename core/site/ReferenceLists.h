@@ -49,7 +49,8 @@ struct AuthorMergeProgress {
 // order are those of adding each author's aliases with its own open, search and release.
 class AuthorAliasWriter {
 public:
-    AuthorAliasWriter(const std::string& dbFolder, std::vector<std::string> patterns);
+    // expectedAuthors sizes the lookup once instead of growing it author by author.
+    AuthorAliasWriter(const std::string& dbFolder, std::vector<std::string> patterns, size_t expectedAuthors = 0);
     ~AuthorAliasWriter();
     // Appends (id, alias) for every pattern whose alias no row of the table has yet.
     void AddAuthorAliases(long long id, std::string_view surname, std::string_view givenName);
