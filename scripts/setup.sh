@@ -11,6 +11,8 @@ packages=(
   qt6-webengine-dev qt6-translations-l10n
   libcurl4-openssl-dev libzip-dev libpcre2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # site exchange tests: loopback FTP(S) server, proxy, test certificates
+  python3-pyftpdlib python3-openssl tinyproxy-bin openssl
   # window tests and screenshots
   xvfb xauth fonts-dejavu-core libgl1-mesa-dri
   # fuzzing runtime for clang

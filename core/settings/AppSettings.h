@@ -41,6 +41,10 @@ inline constexpr TextKey FtpHost{"ftp", "host", ""};
 inline constexpr TextKey FtpUserName{"ftp", "username", ""};
 inline constexpr TextKey FtpPassword{"ftp", "password", ""};
 inline constexpr TextKey FtpUserDir{"ftp", "userdir", ""};
+// Explicit TLS of the upload: "auto" (used when the server offers it), "require", "off";
+// and a certificate file to trust besides the system's (a site with a certificate of its own).
+inline constexpr TextKey FtpTls{"ftp", "tls", "auto"};
+inline constexpr TextKey FtpCaFile{"ftp", "cafile", ""};
 } // namespace appkeys
 
 // "project.cfg" in each project folder.

@@ -1,25 +1,31 @@
 #include "BrowserForm.h"
 
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
-TBrowserForm::TBrowserForm(QWidget* parent) : QWidget(parent, Qt::Window)
+TBrowserForm::TBrowserForm(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("BrowserForm"));
+    setWindowTitle(QStringLiteral("Отправка данных на сайт"));
+    setModal(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     WebBrowser = new QWebEngineView(this);
     WebBrowser->setObjectName(QStringLiteral("WebBrowser"));
+    // The page is a local file whose form goes to the site.
+    WebBrowser->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     layout->addWidget(WebBrowser);
-    resize(800, 600);
+    resize(696, 480);
 }
 
 void TBrowserForm::ShowPage(const QString& htmlFile)
 {
     WebBrowser->load(QUrl::fromLocalFile(htmlFile));
-    show();
-    raise();
+    QTimer::singleShot(0, this, &TBrowserForm::pageShown);
+    exec();
 }
 
 SiteBrowserFactory BrowserFormFactory()

@@ -54,8 +54,9 @@ TMainForm::TMainForm(MainFormOptions options, QWidget* parent) : QWidget(parent)
     // 8.
     if (CurrentProjectId() > 0) context_->RunHandler([this] { LoadProjectOptions(); });
     // 9. Both workers are parked until the work they serve resumes them.
-    ftpSender_ = std::make_unique<folio::TVtFTPSend>(nullptr, nullptr);
+    ftpSender_ = std::make_unique<folio::TVtFTPSend>();
     ftpSender_->Start();
+    Page<SitePage>().SetSender(ftpSender_.get());
     // 10. The grids' column titles are set when the settings page is built.
     // 11.
     processThread_ = std::make_unique<folio::TVtProcessText>(nullptr, nullptr);

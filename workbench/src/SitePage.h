@@ -6,11 +6,18 @@
 #include "SiteBrowser.h"
 #include "TabPage.h"
 
+#include <string>
+#include <vector>
+
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QStatusBar;
+
+namespace folio {
+class TVtFTPSend;
+}
 
 class SitePage : public TabPage {
     Q_OBJECT
@@ -19,7 +26,19 @@ public:
 
     void Show() override { FTPTabSheetShow(); }
 
-    void FTPTabSheetShow() {}
+    // The sender the window made at start-up.
+    void SetSender(folio::TVtFTPSend* sender) { sender_ = sender; }
+    // The pause between two looks at the sender while it stores a file (1000 ms).
+    void SetPollInterval(int milliseconds) { pollMilliseconds_ = milliseconds; }
+
+    void FTPTabSheetShow();
+    void StartSendBitBtnClick();
+    void UpdSpravBitBtnClick();
+    void SendToSiteBitBtnClick();
+    // Fills the template, saves the page and shows it; false when no page was built.
+    bool BuildWebForm();
+    // The busy mark: a send is under way or ended in a failure.
+    bool Busy() const;
 
     QListWidget* FTPJobsListBox = nullptr;
     QLineEdit* FTPHostEdit = nullptr;
@@ -30,8 +49,20 @@ public:
     QPushButton* UpdSpravBitBtn = nullptr;
     QPushButton* SendToSiteBitBtn = nullptr;
     QStatusBar* FTPStatusBar = nullptr;
+    QLabel* FTPStatusPanel = nullptr; // the first of the bar's three panels
+
+signals:
+    // A modal window of the page opened (TSiteWorkForm) or closed: tests drive it.
+    void siteWorkFormShown(QWidget* form);
 
 protected:
     // Empty when the window was built without a browser.
     SiteBrowserFactory browserFactory_;
+
+private:
+    bool OptionFlag(const char* boxName, const std::string& projectFolder) const;
+
+    folio::TVtFTPSend* sender_ = nullptr;
+    int pollMilliseconds_ = 1000;
+    std::vector<std::string> jobNames_; // the list's entries as the file names are stored
 };

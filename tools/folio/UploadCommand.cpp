@@ -1,0 +1,62 @@
+// folio upload: every job of the job folder sent once to the FTP account of [ftp] in
+// folioset.ini, as the site page sends it; a job that fails stays, with those after it.
+#include "Command.h"
+
+#include "ftp/JobFolder.h"
+#include "ftp/SendQueue.h"
+#include "settings/AppSettings.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace foliocli {
+
+namespace {
+
+int RunUpload(Context& context, const std::vector<std::string>& args)
+{
+    if (!args.empty()) return UsageError("upload takes no arguments");
+    std::vector<std::string> jobs = folio::ListJobs(context.folders.jobs);
+    if (jobs.empty()) {
+        PrintLine("no jobs in " + Utf8(context.folders.jobs));
+        return kDone;
+    }
+    const folio::FtpConnection c = folio::MakeFtpConnection(
+        Read(context.settings, folio::appkeys::FtpHost), Read(context.settings, folio::appkeys::FtpUserDir),
+        Read(context.settings, folio::appkeys::FtpUserName), Read(context.settings, folio::appkeys::FtpPassword),
+        context.settings);
+
+    folio::TVtFTPSend sender;
+    sender.Start();
+    folio::SendQueueHooks hooks;
+    hooks.waitUntil = [](const std::function<bool()>& done) {
+        while (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    };
+    std::string current;
+    hooks.sending = [&](const std::string& name) {
+        current = name;
+        std::fputs(("Отправка [" + Utf8(name) + "]\n").c_str(), stderr);
+    };
+    hooks.jobSent = [&] { PrintLine("sent " + Utf8(current)); };
+    switch (folio::SendQueue(sender, c, context.folders.jobs, jobs, hooks)) {
+    case folio::SendOutcome::ConnectFailed:
+        PrintError(std::string(folio::kFtpConnectFailedMessage) + " " + sender.LastError());
+        return kFailed;
+    case folio::SendOutcome::TransferFailed:
+        PrintError(std::string(folio::kFtpTransferFailedMessage) + ": " + Utf8(current) + ": " + sender.LastError());
+        for (const std::string& name : jobs) PrintError("still queued: " + Utf8(name));
+        return kFailed;
+    default:
+        return kDone;
+    }
+}
+
+} // namespace
+
+FOLIO_COMMAND({"upload", "",
+               "send every job of the job folder once to the FTP account of [ftp] in folioset.ini; "
+               "a job that fails stays queued (exit 1)",
+               true, &RunUpload});
+
+} // namespace foliocli
