@@ -20,7 +20,8 @@ std::string ReadWholeFile(const std::filesystem::path& file);
 // The file's bytes, or nothing when the file does not exist. Other failures throw.
 std::optional<std::string> ReadFileIfExists(const std::filesystem::path& file);
 // Replaces the file atomically; throws folio::Error naming the file on failure, leaving the
-// old file as it was and no temporary file behind.
+// old file as it was and no temporary file behind. A symbolic link stays a link: the file it
+// points at is replaced. The file keeps its mode; a new one gets 0644.
 void WriteFileAtomic(const std::filesystem::path& file, std::string_view bytes);
 
 // Test hook: called between writing the temporary file and the rename.

@@ -44,12 +44,14 @@ struct Line {
 
 struct Document {
     std::vector<Line> lines;
+    bool readShort = false; // a NUL ended the text: the lines after it were not read
 
     static Document load(const std::filesystem::path& file)
     {
         Document doc;
         const auto bytes = ReadFileIfExists(file);
         if (!bytes) return doc;
+        doc.readShort = bytes->find('\0') != std::string::npos;
         for (auto& text : tabletext::SplitLines(*bytes)) {
             Line line;
             const std::string_view t = trim(text);
@@ -99,9 +101,19 @@ struct Document {
 
 void requireStorable(const std::filesystem::path& file, std::string_view what)
 {
-    if (what.find_first_of("\r\n") != std::string_view::npos)
+    if (what.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
         throw Error("Не удаётся записать \"" + file.filename().string() +
-                    "\": значение содержит перевод строки");
+                    "\": значение содержит перевод строки или нулевой байт");
+}
+
+// Writing back a file read short would drop every line after its NUL.
+void save(const std::filesystem::path& file, const Document& doc)
+{
+    if (doc.readShort)
+        throw Error("Файл настроек \"" + file.string() +
+                    "\" повреждён: в нём есть нулевой байт, и строки после него не прочитаны. "
+                    "Изменения не сохраняются, чтобы не потерять эти строки; исправьте файл вручную");
+    WriteFileAtomic(file, doc.text());
 }
 
 } // namespace
@@ -219,7 +231,7 @@ void IniFile::WriteStrings(std::string_view section,
     PathLock lock(file_);
     Document doc = Document::load(file_);
     for (const auto& [key, value] : keyValues) setKey(doc, section, key, value);
-    WriteFileAtomic(file_, doc.text());
+    save(file_, doc);
 }
 
 void IniFile::WriteInteger(std::string_view section, std::string_view key, int value)
@@ -239,7 +251,7 @@ void IniFile::DeleteKey(std::string_view section, std::string_view key)
     const auto i = doc.findKey(section, key);
     if (!i) return;
     doc.lines.erase(doc.lines.begin() + static_cast<long>(*i));
-    WriteFileAtomic(file_, doc.text());
+    save(file_, doc);
 }
 
 void IniFile::EraseSection(std::string_view section)
@@ -250,7 +262,7 @@ void IniFile::EraseSection(std::string_view section)
     if (!s) return;
     doc.lines.erase(doc.lines.begin() + static_cast<long>(*s),
                     doc.lines.begin() + static_cast<long>(doc.sectionEnd(*s)));
-    WriteFileAtomic(file_, doc.text());
+    save(file_, doc);
 }
 
 } // namespace folio

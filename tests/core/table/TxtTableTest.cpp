@@ -90,7 +90,6 @@ TEST(TxtTable, ShortRowsAndUnknownColumnsUseTheLastField)
         {"a\t\tc", "c2", "b", "a\tb\tc"},
         {"a", "c2", "b", "b"},
         {"a\tb", "c3", "z", "a\tz"},
-        {"a\tb\tc", "nosuch", "z", "a\tb\tz"},
         {"a\tb\tc", "C1", "q", "q\tb\tc"},
     };
     for (const auto& w : writes) {
@@ -101,6 +100,21 @@ TEST(TxtTable, ShortRowsAndUnknownColumnsUseTheLastField)
         }
         EXPECT_EQ(readFile(dir / "t.tbl"), "c1\tc2\tc3\r\n" + w.result + "\r\n") << w.row;
     }
+
+    // A column the table lacks is refused: the last field holds other data.
+    writeFile(dir / "projects.tbl", "id_projects\tpj_name\tpj_folder\r\n1\tA\tProject1\r\n");
+    {
+        TVtTxtTable t(dir / "projects.tbl");
+        try {
+            t.SetValue("pj_closed", 1LL);
+            ADD_FAILURE() << "a missing column was written";
+        } catch (const Error& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find("projects.tbl"), std::string::npos) << what;
+            EXPECT_NE(what.find("pj_closed"), std::string::npos) << what;
+        }
+    }
+    EXPECT_EQ(readFile(dir / "projects.tbl"), "id_projects\tpj_name\tpj_folder\r\n1\tA\tProject1\r\n");
 }
 
 TEST(TxtTable, LocateComparesIntegersNumericallyAndTextsExactly)
