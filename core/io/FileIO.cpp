@@ -1,6 +1,7 @@
 #include "io/FileIO.h"
 
 #include "io/Error.h"
+#include "io/TemporaryFiles.h"
 
 #include <atomic>
 #include <cerrno>
@@ -76,7 +77,9 @@ std::optional<std::string> readFile(const std::filesystem::path& file, bool miss
 
 // The file a path finally names: symbolic links are followed (relative ones from their own
 // folder), so a write replaces the target and the links stay links.
-std::filesystem::path followLinks(std::filesystem::path file)
+} // namespace
+
+std::filesystem::path FollowLinks(std::filesystem::path file)
 {
     for (int hops = 0; hops < 40; ++hops) {
         std::error_code ec;
@@ -88,17 +91,15 @@ std::filesystem::path followLinks(std::filesystem::path file)
     return file; // a loop: the rename fails on it and names the file
 }
 
-} // namespace
-
 std::string ReadWholeFile(const std::filesystem::path& file) { return *readFile(file, true); }
 
 std::optional<std::string> ReadFileIfExists(const std::filesystem::path& file) { return readFile(file, false); }
 
 void WriteFileAtomic(const std::filesystem::path& named, std::string_view bytes)
 {
-    const std::filesystem::path file = followLinks(named);
-    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
-    std::string pattern = (folder / ("." + file.filename().string() + ".tmp-XXXXXX")).string();
+    const std::filesystem::path file = FollowLinks(named);
+    RemoveTemporariesOfGoneWriters(file.parent_path());
+    std::string pattern = TemporaryFilePattern(file);
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) failWrite(named, errno);
     const std::filesystem::path temporary = pattern;

@@ -144,3 +144,23 @@ TEST(PathLock, OneFileUnderAnySpellingIsOneLock)
         EXPECT_TRUE(taken.load());
     }
 }
+
+TEST(FileIO, TemporaryFilesOfWritersThatAreGoneAreRemovedAtTheNextWrite)
+{
+    TempDir dir;
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string dead = std::to_string(gone), alive = std::to_string(getpid());
+    const std::string left[] = {".t.tbl.tmp-" + dead + "-Ab12Cd", ".folioset.ini.tmp-" + dead + "-xYz123"};
+    const std::string kept[] = {
+        ".t.tbl.tmp-" + alive + "-Ab12Cd", // a writer that is still at work
+        "t.tbl.tmp-" + dead + "-Ab12Cd",   // not one of ours: not hidden
+        ".t.tbl.tmp-" + dead + "-Ab12Cd.bak",
+    };
+    for (const auto& name : left) writeFile(dir / name, "half");
+    for (const auto& name : kept) writeFile(dir / name, "x");
+    folio::WriteFileAtomic(dir / "t.tbl", "new");
+    for (const auto& name : left) EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
+    for (const auto& name : kept) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+}
