@@ -3,6 +3,7 @@
 #include "FlatCheckBox.h"
 #include "Tag.h"
 #include "TreeImages.h"
+#include "io/TemporaryFiles.h"
 #include "settings/AppSettings.h"
 #include "settings/Folders.h"
 #include "workers/VtFTPSend.h"
@@ -84,6 +85,9 @@ TMainForm::TMainForm(MainFormOptions options, QWidget* parent)
     // 3.-4. Folder names come from the settings file; the database folder is fixed now.
     programFolder_ = executable.parent_path().string() + "/";
     RunHandler([this] { databaseFolder_ = programFolder_ + Read(*settings_, folio::appkeys::FoldersDb) + "/"; });
+    // What writers killed mid-write left beside the settings file and the tables.
+    folio::RemoveTemporariesOfGoneWriters(programFolder_);
+    folio::RemoveTemporariesOfGoneWriters(databaseFolder_);
     // 5. The ZIP support is linked into the program: there is nothing to load.
     // 6.-7.
     currentProjectId_ = 0;
