@@ -95,7 +95,24 @@ void RemovePipesOf(pid_t owner, const std::string& singleInstancePipe)
     }
 }
 
+// The office's lock file and the run's own temporary names beside each output it wrote.
+void RemoveScratchBesideOutputs(const std::string& profileDir, pid_t owner)
+{
+    std::ifstream in(OutputsFile(profileDir), std::ios::binary);
+    const std::string ownTemporary = ".wordstrip-" + std::to_string(owner) + "-";
+    for (std::string path; std::getline(in, path);) {
+        if (path.empty()) continue;
+        RemoveDeadRunsLockFile(path);
+        const std::filesystem::path output(path);
+        std::error_code ec;
+        if (output.filename().string().starts_with(ownTemporary) && std::filesystem::is_regular_file(output, ec))
+            std::filesystem::remove(output, ec);
+    }
+}
+
 } // namespace
+
+std::string OutputsFile(const std::string& profileDir) { return profileDir + "/outputs"; }
 
 std::string ProfileNamePrefix() { return std::string(kProfileStem) + std::to_string(::getpid()) + "-"; }
 
@@ -109,6 +126,7 @@ void RemoveLeftoversOfDeadRuns(const std::string& tempRoot)
         const std::string url = FileUrl(entry.path().string());
         KillOfficesUsing(url);
         RemovePipesOf(owner, SingleInstancePipe(url));
+        RemoveScratchBesideOutputs(entry.path().string(), owner);
         std::filesystem::remove_all(entry.path(), entryError);
     }
 }

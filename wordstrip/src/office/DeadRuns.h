@@ -12,8 +12,12 @@ namespace wordstrip::office {
 // "wordstrip-office-PID-": the start of this process's profile folder name.
 std::string ProfileNamePrefix();
 
+// The file in a profile folder that lists the files its run had the office write.
+std::string OutputsFile(const std::string& profileDir);
+
 // Removes the profile folders in tempRoot of runs that are gone, with whatever still runs on
-// them and the pipe sockets of their offices.
+// them, the pipe sockets of their offices, and the lock and temporary files their offices
+// left beside the outputs the profile lists.
 void RemoveLeftoversOfDeadRuns(const std::string& tempRoot);
 
 // Removes the office's lock file beside `path` (".~lock.NAME#") when the office that wrote it

@@ -344,6 +344,8 @@ private:
         const OfficeSession::SaveTarget where = session_->WritablePath(path);
         const std::filesystem::path folder = std::filesystem::path(path).parent_path();
         RemoveDeadRunsLockFile(path); // a killed run's office may have left one on this name
+        session_->NoteOutput(path);
+        if (!where.finalPath.empty()) session_->NoteOutput(where.finalPath);
         const std::vector<std::string> scratchBefore = OfficeScratchFiles(folder);
         HRESULT hr = Call(Operation::Write, [&] {
             std::vector<css::beans::PropertyValue> props{

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -81,6 +82,12 @@ std::string OfficeProcess::ScratchDir()
     std::error_code ec;
     std::filesystem::create_directory(dir, ec);
     return dir;
+}
+
+void OfficeProcess::NoteOutput(const std::string& path)
+{
+    if (!MakeProfile()) return;
+    std::ofstream(OutputsFile(profileDir_), std::ios::app | std::ios::binary) << path << '\n';
 }
 
 OfficeProcess::~OfficeProcess()

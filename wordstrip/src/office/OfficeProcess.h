@@ -24,6 +24,10 @@ public:
     // A folder of the run's own (inside the profile folder, removed with it).
     std::string ScratchDir();
 
+    // Notes in the profile a file the office is about to write, so that a later run can clear
+    // what the office leaves beside it should this run be killed (see DeadRuns.h).
+    void NoteOutput(const std::string& path);
+
     // The UNO address of the started office's component context.
     const std::string& ConnectUrl() const { return connectUrl_; }
     pid_t Group() const { return pid_; }
