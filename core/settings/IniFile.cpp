@@ -77,7 +77,7 @@ struct Document {
     std::optional<size_t> findSection(std::string_view section) const
     {
         for (size_t i = 0; i < lines.size(); ++i)
-            if (lines[i].kind == Line::Section && cp1251::EqualNoCase(lines[i].name(), section)) return i;
+            if (lines[i].kind == Line::Section && cp1251::EqualNoCase(lines[i].name(), trim(section))) return i;
         return std::nullopt;
     }
 
@@ -94,7 +94,7 @@ struct Document {
         const auto s = findSection(section);
         if (!s) return std::nullopt;
         for (size_t i = *s + 1, end = sectionEnd(*s); i < end; ++i)
-            if (lines[i].kind == Line::Key && cp1251::EqualNoCase(lines[i].name(), key)) return i;
+            if (lines[i].kind == Line::Key && cp1251::EqualNoCase(lines[i].name(), trim(key))) return i;
         return std::nullopt;
     }
 };
@@ -201,14 +201,15 @@ void setKey(Document& doc, std::string_view section, std::string_view key, std::
         line.text = std::string(line.name()) + "=" + std::string(value);
         return;
     }
-    Line line{Line::Key, std::string(key) + "=" + std::string(value)};
+    // Names are read trimmed: they are written so.
+    Line line{Line::Key, std::string(trim(key)) + "=" + std::string(value)};
     if (const auto s = doc.findSection(section)) {
         // After the section's last non-blank line, so blank separators stay in place.
         size_t at = doc.sectionEnd(*s);
         while (at > *s + 1 && trim(doc.lines[at - 1].text).empty()) --at;
         doc.lines.insert(doc.lines.begin() + static_cast<long>(at), std::move(line));
     } else {
-        doc.lines.push_back({Line::Section, "[" + std::string(section) + "]"});
+        doc.lines.push_back({Line::Section, "[" + std::string(trim(section)) + "]"});
         doc.lines.push_back(std::move(line));
     }
 }

@@ -148,3 +148,14 @@ TEST(IniFile, AFileReadShortAtANulIsNeverWrittenBack)
     EXPECT_EQ(readFile(dir / "folioset.ini"), bytes);
     EXPECT_THROW(ini.WriteString("options", "B", "a\0b"s), folio::Error);
 }
+
+TEST(IniFile, NamesWithBlanksAroundThemAreTheTrimmedNames)
+{
+    TempDir dir;
+    IniFile ini(dir / "a.ini");
+    ini.WriteString("op ", " k1 ", "v");
+    EXPECT_EQ(ini.ReadString("op", "k1", "x"), "v");
+    EXPECT_EQ(ini.ReadString(" op ", "k1 ", "x"), "v");
+    ini.WriteString("op", "k1", "w"); // the same key, not a second one
+    EXPECT_EQ(ini.ReadSection("op"), std::vector<std::string>{"k1"});
+}
