@@ -149,9 +149,16 @@ TEST(TxtTable, FieldThatIsNotANumberFailsAndLeavesTheFileAsItWas)
     }
     EXPECT_EQ(readFile(dir / "t.tbl"), original);
 
-    // An empty field is not a number either.
-    writeFile(dir / "t.tbl", "id\tname\r\n\tx\r\n");
+    // Neither is an empty field, nor one with trailing junk.
+    writeFile(dir / "t.tbl", "id\tname\r\n5x\ty\r\n\tx\r\n");
     TVtTxtTable t(dir / "t.tbl");
+    try {
+        t.Locate("id", 5LL);
+        ADD_FAILURE() << "\"5x\" was taken for 5";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("не является числом"), std::string::npos) << e.what();
+    }
+    t.Delete();
     EXPECT_THROW(t.Locate("id", 1LL), Error);
     EXPECT_THROW(t.SetFilter("id", 1LL), Error);
     t.Clear();
