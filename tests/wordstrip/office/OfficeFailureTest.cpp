@@ -107,6 +107,11 @@ TEST_F(OfficeFailure, HungOrDeadOfficeCostsOneFileAndIsStartedAgain)
             EXPECT_THAT(testsupport::readFile(out / name), HasSubstr(Cp1251("записи, номер 9999\r\n")));
         }
         EXPECT_TRUE(ProcessesMentioning(Marker()).empty());
+        // The office that was ended had no chance to remove its pipe: the run did.
+        for (const auto& entry : fs::directory_iterator("/tmp"))
+            EXPECT_EQ(entry.path().filename().string().find("_wordstrip_" + std::to_string(run.Pid()) + "_"),
+                      std::string::npos)
+                << entry.path();
     }
 }
 

@@ -80,9 +80,11 @@ void KillOfficesUsing(const std::string& profileUrl)
     }
 }
 
+std::string PipePrefix() { return "OSL_PIPE_" + std::to_string(::getuid()) + "_"; }
+
 void RemovePipesOf(pid_t owner, const std::string& singleInstancePipe)
 {
-    const std::string prefix = "OSL_PIPE_" + std::to_string(::getuid()) + "_";
+    const std::string prefix = PipePrefix();
     const std::string ownPipe = prefix + std::string(kPipeStem) + std::to_string(owner) + "_";
     std::error_code ec;
     for (const char* folder : kPipeFolders) {
@@ -119,6 +121,16 @@ std::string ProfileNamePrefix() { return std::string(kProfileStem) + std::to_str
 void RemoveLeftoversOfDeadRuns(const std::string& tempRoot)
 {
     std::error_code ec;
+    // Pipes of runs that are gone, whether or not their profile is still there.
+    const std::string ownPipes = PipePrefix() + std::string(kPipeStem);
+    for (const char* folder : kPipeFolders)
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (!name.starts_with(ownPipes)) continue;
+            const pid_t owner = LeadingPid(std::string_view(name).substr(ownPipes.size()), '_');
+            std::error_code entryError;
+            if (owner > 0 && Gone(owner) && entry.is_socket(entryError)) std::filesystem::remove(entry.path(), entryError);
+        }
     for (const auto& entry : std::filesystem::directory_iterator(tempRoot, ec)) {
         const pid_t owner = ProfileOwner(entry.path().filename().native());
         std::error_code entryError;
@@ -128,6 +140,16 @@ void RemoveLeftoversOfDeadRuns(const std::string& tempRoot)
         RemovePipesOf(owner, SingleInstancePipe(url));
         RemoveScratchBesideOutputs(entry.path().string(), owner);
         std::filesystem::remove_all(entry.path(), entryError);
+    }
+}
+
+void RemoveOfficePipes(const std::string& profileDir, const std::string& pipeName)
+{
+    std::error_code ec;
+    for (const char* folder : kPipeFolders) {
+        const std::filesystem::path dir(folder);
+        if (!pipeName.empty()) std::filesystem::remove(dir / (PipePrefix() + pipeName), ec);
+        if (!profileDir.empty()) std::filesystem::remove(dir / (PipePrefix() + SingleInstancePipe(FileUrl(profileDir))), ec);
     }
 }
 

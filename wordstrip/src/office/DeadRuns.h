@@ -20,6 +20,10 @@ std::string OutputsFile(const std::string& profileDir);
 // left beside the outputs the profile lists.
 void RemoveLeftoversOfDeadRuns(const std::string& tempRoot);
 
+// Removes the pipe sockets of an office that was killed (it had no chance to): the one named
+// `pipeName` and the single-instance pipe of its profile.
+void RemoveOfficePipes(const std::string& profileDir, const std::string& pipeName);
+
 // Removes the office's lock file beside `path` (".~lock.NAME#") when the office that wrote it
 // belonged to a run that is gone.
 void RemoveDeadRunsLockFile(const std::string& path);

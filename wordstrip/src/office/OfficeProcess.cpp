@@ -114,6 +114,7 @@ int OfficeProcess::Start(const std::string& programDir)
     End();
     if (!MakeProfile()) return errno;
     const std::string pipe = "wordstrip_" + UniqueSuffix();
+    pipeName_ = pipe;
     connectUrl_ = "uno:pipe,name=" + pipe + ";urp;StarOffice.ComponentContext";
 
     // oosplash is what the soffice script runs; it restarts the office after it has made a
@@ -265,6 +266,8 @@ void OfficeProcess::End()
     }
     pid_ = -1;
     StopReaper();
+    // A killed office leaves its sockets; one that quit has removed them already.
+    RemoveOfficePipes(profileDir_, pipeName_);
 }
 
 } // namespace wordstrip::office

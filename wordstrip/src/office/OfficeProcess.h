@@ -50,6 +50,7 @@ private:
     int reaperPipe_ = -1; // its end of the reaper's pipe
     std::string profileDir_;
     std::string connectUrl_;
+    std::string pipeName_;
 };
 
 // A file URL for a local path, its bytes percent-encoded as they stand.
