@@ -21,6 +21,7 @@ for round in $(seq 1 "$rounds"); do
     setsid "$ws" -q -w -o "$work/out" "$work"/in/*.rtf >/dev/null 2>&1 &
     pid=$!
     sleep "$(awk -v r=$RANDOM 'BEGIN { printf "%.2f", 1.5 + r % 400 / 100 }')"
+    profiles=$(ls "$work/tmp")
     if [ "$mode" = group ]; then kill -9 -- -"$pid"; else kill -9 "$pid"; fi
     wait "$pid" 2>/dev/null
     for _ in $(seq 1 50); do [ "$(offices)" = 0 ] && break; sleep 0.1; done
@@ -31,6 +32,11 @@ for round in $(seq 1 "$rounds"); do
     "$ws" -q -w -o "$work/out" "$work/in/d.rtf" >/dev/null 2>&1 || bad+=" next-run-failed"
     [ -z "$(ls -A "$work/tmp")" ] || bad+=" tmp:$(ls "$work/tmp" | tr '\n' ' ')"
     ls /tmp | grep -q "_wordstrip_${pid}_" && bad+=" pipe-left"
+    for p in $profiles; do
+        # The office's single-instance pipe: MD5 of the profile URL in UTF-16, hex without zeros.
+        ipc=$(/usr/bin/python3 -c 'import hashlib,sys; print("".join("%x" % b for b in hashlib.md5(sys.argv[1].encode("utf-16-le")).digest()))' "file://$work/tmp/$p")
+        [ -e "/tmp/OSL_PIPE_$(id -u)_SingleOfficeIPC_$ipc" ] && bad+=" ipc-pipe-left"
+    done
     ls -A "$work/out" | grep -Eq '^(\.~lock\.|lu)' && bad+=" scratch:$(ls -A "$work/out" | grep -E '^(\.~lock\.|lu)')"
     if [ -z "$bad" ]; then survived=$((survived + 1)); else failures=$((failures + 1)); echo "round $round ($mode):$bad"; fi
 done
