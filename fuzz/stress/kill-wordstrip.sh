@@ -11,10 +11,10 @@ export TMPDIR=$work/tmp
 printf '{\\rtf1\\ansi{\\fonttbl\\f0 Times;}\\f0 ' > "$work/in/d.rtf"
 for i in $(seq 1 3000); do printf 'Paragraph %d of the book.\\par ' "$i"; done >> "$work/in/d.rtf"
 printf '}' >> "$work/in/d.rtf"
-for i in $(seq 2 12); do cp "$work/in/d.rtf" "$work/in/d$i.rtf"; done
+for i in $(seq 2 40); do cp "$work/in/d.rtf" "$work/in/d$i.rtf"; done
 "$ws" -q -o "$work/ref" "$work/in/d.rtf" || { echo "reference run failed"; exit 1; }
 ref=$work/ref/d.txt
-survived=0; failures=0
+survived=0; failures=0; killed=0
 offices() { pgrep -f -- "UserInstallation=file://$work/tmp/" | wc -l; }
 for round in $(seq 1 "$rounds"); do
     mode=$([ $((round % 2)) = 0 ] && echo group || echo process)
@@ -22,7 +22,12 @@ for round in $(seq 1 "$rounds"); do
     pid=$!
     sleep "$(awk -v r=$RANDOM 'BEGIN { printf "%.2f", 1.5 + r % 400 / 100 }')"
     profiles=$(ls "$work/tmp")
-    if [ "$mode" = group ]; then kill -9 -- -"$pid"; else kill -9 "$pid"; fi
+    if [ "$mode" = group ]; then target=-$pid; else target=$pid; fi
+    if ! kill -9 -- "$target" 2>/dev/null; then
+        wait "$pid" 2>/dev/null
+        continue # the batch was over before the kill
+    fi
+    killed=$((killed + 1))
     wait "$pid" 2>/dev/null
     for _ in $(seq 1 50); do [ "$(offices)" = 0 ] && break; sleep 0.1; done
     bad=""
@@ -40,5 +45,5 @@ for round in $(seq 1 "$rounds"); do
     ls -A "$work/out" | grep -Eq '^(\.~lock\.|lu)' && bad+=" scratch:$(ls -A "$work/out" | grep -E '^(\.~lock\.|lu)')"
     if [ -z "$bad" ]; then survived=$((survived + 1)); else failures=$((failures + 1)); echo "round $round ($mode):$bad"; fi
 done
-echo "SIGKILLs survived cleanly: $survived of $rounds"
+echo "SIGKILLs survived cleanly: $survived of $killed (rounds: $rounds)"
 [ "$failures" = 0 ]
