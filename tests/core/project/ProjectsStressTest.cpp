@@ -82,5 +82,10 @@ TEST(ProjectsStress, AnAdderKilledAtRandomMomentsNeverTearsTheListOrTheSettings)
         EXPECT_EQ(temporaryFilesIn(dir.path()), 0u) << "round " << round;
         if (HasFailure()) break;
     }
-    std::printf("%d SIGKILLs, %d of them left a temporary file that the next add removed\n", rounds, leftBehind);
+    // A kill between making a folder and adding its row leaves an empty folder: never reused.
+    TVtTxtTable t(folders.db + "projects.tbl");
+    const long long folderCount = std::distance(std::filesystem::directory_iterator(folders.projects), {});
+    std::printf("%d SIGKILLs, %d of them left a temporary file that the next add removed; "
+                "%lld empty folders without a row\n",
+                rounds, leftBehind, folderCount - t.RowCount());
 }
