@@ -1,6 +1,7 @@
 #include "io/FileIO.h"
 
 #include "io/Error.h"
+#include "io/TemporaryFiles.h"
 
 #include <atomic>
 #include <cerrno>
@@ -74,18 +75,33 @@ std::optional<std::string> readFile(const std::filesystem::path& file, bool miss
     return bytes;
 }
 
+// The file a path finally names: symbolic links are followed (relative ones from their own
+// folder), so a write replaces the target and the links stay links.
 } // namespace
+
+std::filesystem::path FollowLinks(std::filesystem::path file)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(file, ec))) return file;
+        const std::filesystem::path target = std::filesystem::read_symlink(file, ec);
+        if (ec) return file;
+        file = target.is_absolute() ? target : file.parent_path() / target;
+    }
+    return file; // a loop: the rename fails on it and names the file
+}
 
 std::string ReadWholeFile(const std::filesystem::path& file) { return *readFile(file, true); }
 
 std::optional<std::string> ReadFileIfExists(const std::filesystem::path& file) { return readFile(file, false); }
 
-void WriteFileAtomic(const std::filesystem::path& file, std::string_view bytes)
+void WriteFileAtomic(const std::filesystem::path& named, std::string_view bytes)
 {
-    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
-    std::string pattern = (folder / ("." + file.filename().string() + ".tmp-XXXXXX")).string();
+    const std::filesystem::path file = FollowLinks(named);
+    RemoveTemporariesOfGoneWriters(file.parent_path());
+    std::string pattern = TemporaryFilePattern(file);
     const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) failWrite(file, errno);
+    if (fd < 0) failWrite(named, errno);
     const std::filesystem::path temporary = pattern;
 
     // Keep the mode of the file being replaced; a new file gets the usual 0644.
@@ -100,7 +116,7 @@ void WriteFileAtomic(const std::filesystem::path& file, std::string_view bytes)
     }
     if (code != 0) {
         ::unlink(temporary.c_str());
-        failWrite(file, code);
+        failWrite(named, code);
     }
 }
 

@@ -20,8 +20,13 @@ std::string ReadWholeFile(const std::filesystem::path& file);
 // The file's bytes, or nothing when the file does not exist. Other failures throw.
 std::optional<std::string> ReadFileIfExists(const std::filesystem::path& file);
 // Replaces the file atomically; throws folio::Error naming the file on failure, leaving the
-// old file as it was and no temporary file behind.
+// old file as it was and no temporary file behind. A symbolic link stays a link: the file it
+// points at is replaced. The file keeps its mode; a new one gets 0644. Temporary files that
+// killed writers left in the folder are removed first.
 void WriteFileAtomic(const std::filesystem::path& file, std::string_view bytes);
+
+// The file a path finally names: symbolic links followed, relative ones from their own folder.
+std::filesystem::path FollowLinks(std::filesystem::path file);
 
 // Test hook: called between writing the temporary file and the rename.
 using BeforeRenameHook = void (*)(const std::filesystem::path& temporaryFile);

@@ -1,5 +1,5 @@
 #pragma once
-// One process-wide lock per file path. The window and the two worker threads read and
+// One process-wide lock per file (its path with links followed and "." and ".." resolved). The window and the two worker threads read and
 // write the same tables and settings files: a settings file is locked around each
 // read-modify-write, so no key write loses another; a table is locked from the moment it is
 // opened until it is released, so a release never writes back rows that another thread

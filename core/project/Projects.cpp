@@ -2,14 +2,38 @@
 
 #include "settings/AppSettings.h"
 #include "table/TxtTable.h"
+#include "io/Error.h"
 #include "text/Cp1251.h"
 
+#include <algorithm>
+#include <charconv>
 #include <filesystem>
 
 namespace folio {
 namespace {
 
 std::string projectsTable(const Folders& folders) { return folders.db + "projects.tbl"; }
+
+// The highest "id_projects" of the table; rows whose id is not a number do not count.
+long long highestId(TVtTxtTable& table)
+{
+    long long highest = 0;
+    for (table.First(); !table.Eof(); table.Next()) {
+        const std::string field = table.GetValue("id_projects");
+        long long id = 0;
+        const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), id);
+        if (ec == std::errc() && end == field.data() + field.size() && id > highest) highest = id;
+    }
+    return highest;
+}
+
+// "pj_folder" is edited by hand at times: only one plain name inside the projects folder is
+// a project folder; anything else could name a folder the program must never delete.
+bool IsPlainFolderName(std::string_view name)
+{
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
 
 } // namespace
 
@@ -24,7 +48,11 @@ std::string CleanProjectName(std::string_view name)
 long long AddProjectRecord(const Folders& folders, IniFile& settings, std::string_view name)
 {
     TVtTxtTable table(projectsTable(folders));
-    const long long id = static_cast<long long>(Read(settings, appkeys::ProjectsCount)) + 1;
+    // The count may be lost or behind (a hand-edited or restored settings file): an id or a
+    // folder that is already taken is never issued again.
+    long long id = std::max<long long>(Read(settings, appkeys::ProjectsCount), highestId(table)) + 1;
+    while (std::filesystem::exists(std::filesystem::symlink_status(folders.projects + "Project" + std::to_string(id))))
+        ++id;
     Write(settings, appkeys::ProjectsCount, static_cast<int>(id));
     const std::string folderName = "Project" + std::to_string(id);
     const std::string folder = folders.projects + folderName;
@@ -42,7 +70,12 @@ std::optional<std::string> DeleteProjectRecord(const Folders& folders, long long
 {
     TVtTxtTable table(projectsTable(folders));
     if (!table.Locate("id_projects", projectId)) return std::nullopt;
-    const std::string folder = folders.projects + table.GetValue("pj_folder") + "/";
+    const std::string name = table.GetValue("pj_folder");
+    if (!IsPlainFolderName(name))
+        throw Error("Проект не удалён: его папка \"" + cp1251::ToUtf8(name) +
+                    "\" (столбец \"pj_folder\" в \"projects.tbl\") — не имя папки внутри папки проектов. "
+                    "Ничего не удалено");
+    const std::string folder = folders.projects + name + "/";
     table.Delete();
     table.Release();
     return folder;

@@ -15,13 +15,15 @@ namespace folio {
 // A project name as the table can hold it: every TAB, CR, LF or NUL becomes a space.
 std::string CleanProjectName(std::string_view name);
 
-// Adds a project: the next number from [projects] "count" (written back at once), its
-// folder "Project<n>" (parents created), its row in "projects.tbl", and its "project.cfg"
+// Adds a project: the next number above both [projects] "count" and the highest id in the
+// table, skipping numbers whose folder "Project<n>" exists (the count is written back at
+// once), its folder "Project<n>" (parents created), its row in "projects.tbl", and its "project.cfg"
 // with the options a new project starts with. Returns the new id.
 long long AddProjectRecord(const Folders& folders, IniFile& settings, std::string_view name);
 
 // Removes the project's row. Returns the folder the project had ("<projects>/<pj_folder>/"),
-// or nothing when the id is not in the table.
+// or nothing when the id is not in the table. A "pj_folder" that is not one plain folder
+// name fails with folio::Error and nothing is removed.
 std::optional<std::string> DeleteProjectRecord(const Folders& folders, long long projectId);
 
 // Deletes the plain files of a project folder, then the folder itself; a sub-folder or a

@@ -44,12 +44,14 @@ struct Line {
 
 struct Document {
     std::vector<Line> lines;
+    bool readShort = false; // a NUL ended the text: the lines after it were not read
 
     static Document load(const std::filesystem::path& file)
     {
         Document doc;
         const auto bytes = ReadFileIfExists(file);
         if (!bytes) return doc;
+        doc.readShort = bytes->find('\0') != std::string::npos;
         for (auto& text : tabletext::SplitLines(*bytes)) {
             Line line;
             const std::string_view t = trim(text);
@@ -75,7 +77,7 @@ struct Document {
     std::optional<size_t> findSection(std::string_view section) const
     {
         for (size_t i = 0; i < lines.size(); ++i)
-            if (lines[i].kind == Line::Section && cp1251::EqualNoCase(lines[i].name(), section)) return i;
+            if (lines[i].kind == Line::Section && cp1251::EqualNoCase(lines[i].name(), trim(section))) return i;
         return std::nullopt;
     }
 
@@ -92,16 +94,26 @@ struct Document {
         const auto s = findSection(section);
         if (!s) return std::nullopt;
         for (size_t i = *s + 1, end = sectionEnd(*s); i < end; ++i)
-            if (lines[i].kind == Line::Key && cp1251::EqualNoCase(lines[i].name(), key)) return i;
+            if (lines[i].kind == Line::Key && cp1251::EqualNoCase(lines[i].name(), trim(key))) return i;
         return std::nullopt;
     }
 };
 
 void requireStorable(const std::filesystem::path& file, std::string_view what)
 {
-    if (what.find_first_of("\r\n") != std::string_view::npos)
+    if (what.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
         throw Error("Не удаётся записать \"" + file.filename().string() +
-                    "\": значение содержит перевод строки");
+                    "\": значение содержит перевод строки или нулевой байт");
+}
+
+// Writing back a file read short would drop every line after its NUL.
+void save(const std::filesystem::path& file, const Document& doc)
+{
+    if (doc.readShort)
+        throw Error("Файл настроек \"" + file.string() +
+                    "\" повреждён: в нём есть нулевой байт, и строки после него не прочитаны. "
+                    "Изменения не сохраняются, чтобы не потерять эти строки; исправьте файл вручную");
+    WriteFileAtomic(file, doc.text());
 }
 
 } // namespace
@@ -189,14 +201,15 @@ void setKey(Document& doc, std::string_view section, std::string_view key, std::
         line.text = std::string(line.name()) + "=" + std::string(value);
         return;
     }
-    Line line{Line::Key, std::string(key) + "=" + std::string(value)};
+    // Names are read trimmed: they are written so.
+    Line line{Line::Key, std::string(trim(key)) + "=" + std::string(value)};
     if (const auto s = doc.findSection(section)) {
         // After the section's last non-blank line, so blank separators stay in place.
         size_t at = doc.sectionEnd(*s);
         while (at > *s + 1 && trim(doc.lines[at - 1].text).empty()) --at;
         doc.lines.insert(doc.lines.begin() + static_cast<long>(at), std::move(line));
     } else {
-        doc.lines.push_back({Line::Section, "[" + std::string(section) + "]"});
+        doc.lines.push_back({Line::Section, "[" + std::string(trim(section)) + "]"});
         doc.lines.push_back(std::move(line));
     }
 }
@@ -219,7 +232,7 @@ void IniFile::WriteStrings(std::string_view section,
     PathLock lock(file_);
     Document doc = Document::load(file_);
     for (const auto& [key, value] : keyValues) setKey(doc, section, key, value);
-    WriteFileAtomic(file_, doc.text());
+    save(file_, doc);
 }
 
 void IniFile::WriteInteger(std::string_view section, std::string_view key, int value)
@@ -239,7 +252,7 @@ void IniFile::DeleteKey(std::string_view section, std::string_view key)
     const auto i = doc.findKey(section, key);
     if (!i) return;
     doc.lines.erase(doc.lines.begin() + static_cast<long>(*i));
-    WriteFileAtomic(file_, doc.text());
+    save(file_, doc);
 }
 
 void IniFile::EraseSection(std::string_view section)
@@ -250,7 +263,7 @@ void IniFile::EraseSection(std::string_view section)
     if (!s) return;
     doc.lines.erase(doc.lines.begin() + static_cast<long>(*s),
                     doc.lines.begin() + static_cast<long>(doc.sectionEnd(*s)));
-    WriteFileAtomic(file_, doc.text());
+    save(file_, doc);
 }
 
 } // namespace folio

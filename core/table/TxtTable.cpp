@@ -264,8 +264,13 @@ void TVtTxtTable::SetValue(std::string_view column, const Value& value)
                     cp1251::ToUtf8(column) +
                     "\" содержит табуляцию, перевод строки или нулевой байт и не может быть сохранено");
     const std::string& row = currentRowText();
+    const size_t position = columnPosition(column);
+    // Unlike a read, a write to a column the table lacks would overwrite the last field.
+    if (position == columns_.size())
+        throw Error("Таблица " + tableName(fileName_) + ": нет столбца \"" + cp1251::ToUtf8(column) +
+                    "\", значение не записано");
     beginChange();
-    rows_[static_cast<size_t>(current_)] = tabletext::ReplaceField(row, columnPosition(column), text);
+    rows_[static_cast<size_t>(current_)] = tabletext::ReplaceField(row, position, text);
 }
 
 void TVtTxtTable::SetFilter(std::string_view column, const Value& value)

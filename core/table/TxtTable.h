@@ -57,6 +57,8 @@ public:
     long long GetInteger(std::string_view column) const;
     // The current row's field compared with a value by the rules of Locate.
     bool ValueEquals(std::string_view column, const Value& value) const;
+    // Replaces the current row's field (the last field when the row is shorter). A column the
+    // table lacks fails, naming the table and the column, and changes nothing.
     void SetValue(std::string_view column, const Value& value);
     void SetFilter(std::string_view column, const Value& value);
     void ClearFilter();

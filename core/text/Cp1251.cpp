@@ -129,29 +129,51 @@ std::string ToUtf8(std::string_view text)
 
 std::string FromUtf8(std::string_view text)
 {
+    // Well-formed UTF-8 only: overlong forms, surrogates and code points above U+10FFFF are
+    // invalid. Each invalid sequence (the longest start of a well-formed one, or one byte)
+    // becomes one "?", and decoding goes on right after it, so nothing valid is lost.
     std::string out;
     out.reserve(text.size());
-    size_t i = 0;
     const size_t n = text.size();
+    size_t i = 0;
     while (i < n) {
         const unsigned char b = static_cast<unsigned char>(text[i]);
-        int extra;
-        char32_t cp;
-        if (b < 0x80) { out += static_cast<char>(b); ++i; continue; }
-        if ((b & 0xE0) == 0xC0) { extra = 1; cp = b & 0x1F; }
-        else if ((b & 0xF0) == 0xE0) { extra = 2; cp = b & 0x0F; }
-        else if ((b & 0xF8) == 0xF0) { extra = 3; cp = b & 0x07; }
-        else { out += '?'; ++i; continue; }
-        if (i + extra >= n) { out += '?'; break; } // truncated sequence
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        int extra = 0;
+        char32_t cp = 0;
+        unsigned char low = 0x80, high = 0xBF; // the range of the second byte
+        if (b >= 0xC2 && b <= 0xDF) { extra = 1; cp = b & 0x1F; }
+        else if (b >= 0xE0 && b <= 0xEF) {
+            extra = 2; cp = b & 0x0F;
+            if (b == 0xE0) low = 0xA0;      // overlong
+            if (b == 0xED) high = 0x9F;     // surrogates
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            extra = 3; cp = b & 0x07;
+            if (b == 0xF0) low = 0x90;      // overlong
+            if (b == 0xF4) high = 0x8F;     // above U+10FFFF
+        } else {
+            out += '?';
+            ++i;
+            continue;
+        }
+        size_t k = 1;
+        for (; k <= static_cast<size_t>(extra) && i + k < n; ++k) {
             const unsigned char cb = static_cast<unsigned char>(text[i + k]);
-            if ((cb & 0xC0) != 0x80) { ok = false; break; }
+            const unsigned char lo = k == 1 ? low : 0x80, hi = k == 1 ? high : 0xBF;
+            if (cb < lo || cb > hi) break;
             cp = (cp << 6) | (cb & 0x3F);
         }
-        if (!ok) { out += '?'; ++i; continue; }
+        if (k <= static_cast<size_t>(extra)) {
+            out += '?';
+            i += k;
+            continue;
+        }
         out += FromUnicode(cp);
-        i += extra + 1;
+        i += static_cast<size_t>(extra) + 1;
     }
     return out;
 }

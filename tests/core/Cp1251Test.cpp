@@ -39,3 +39,23 @@ TEST(Cp1251, Utf8WithoutCp1251CounterpartOrBrokenBecomesQuestionMark)
     EXPECT_EQ(cp1251::FromUtf8("x\xD0"), "x?");                     // cut short
     EXPECT_EQ(cp1251::FromUtf8("\xD0x"), "?x");                     // bad continuation
 }
+
+TEST(Cp1251, EveryInvalidUtf8SequenceIsOneQuestionMarkAndNothingValidIsLost)
+{
+    struct Case { const char* name; std::string bytes, expected; };
+    const Case cases[] = {
+        {"cut off before valid text", "x\xF0" "ab", "x?ab"},
+        {"cut off three-byte form", "\xE2\x82x", "?x"},
+        {"overlong slash", "\xC0\xAF", "??"},
+        {"overlong NUL", "\xC0\x80", "??"},
+        {"overlong three-byte", "\xE0\x80\xAF", "???"},
+        {"overlong four-byte", "\xF0\x80\x80\xAF", "????"},
+        {"surrogate", "\xED\xA0\x80z", "???z"},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", "????"},
+        {"lone continuation after a letter", "\xD0\xB0\x80\xD0\xB1", "\xE0?\xE1"},
+        {"five-byte form", "\xF8\x88\x80\x80\x80", "?????"},
+        {"largest two-byte", "\xDF\xBF", "?"},
+        {"smallest three-byte", "\xE0\xA0\x80", "?"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(cp1251::FromUtf8(c.bytes), c.expected) << c.name;
+}

@@ -5,8 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -94,6 +100,8 @@ TEST(Foliotext, OptionsReachTheEngine)
         {"--mode off", {"--mode", "off", "--stats"}, kAscii + "\nB\n", "   " + kAscii + " B\r\n",
          "many-indents: no\n"},
         {"--utf8 reads and writes UTF-8", {"--utf8"}, "«Ёлка» - да…", "   «Ёлка» — да...\r\n", ""},
+        {"--utf8 with broken bytes", {"--utf8"}, "x\xF0" "ab \xC0\xAF", "   x?ab ??\r\n", ""},
+        {"- reads standard input", {"-"}, "a\nb\n", " a\r\n b\r\n", ""},
         {"--detect cp1251", {"--detect"}, Cp("Привет, это обычный текст"), "cp1251\n", ""},
         {"--detect cp866", {"--detect"}, "\x8F\xE0\xA8\xA2\xA5\xE2, \xED\xE2\xAE \xAE\xA1\xEB\xE7\xAD\xEB\xA9",
          "cp866\n", ""},
@@ -167,6 +175,110 @@ TEST(Foliotext, OutputFileIsReplacedWholeAndNothingElseIsLeft)
     EXPECT_EQ(bad.status, 1);
     EXPECT_EQ(bad.err.rfind("foliotext: cannot write '" + nowhere.string() + "': ", 0), 0u) << bad.err;
     EXPECT_FALSE(std::filesystem::exists(nowhere));
+}
+
+TEST(Foliotext, OutputThroughAFifoADeviceOrALinkGoesToWhatItNames)
+{
+    testsupport::TempDir dir;
+    const auto in = dir / "in.txt";
+    testsupport::writeFile(in, "a\n");
+    const std::string expected = " a\r\n";
+
+    // A FIFO stays a FIFO and its reader gets the book.
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::string fromFifo;
+    std::thread reader([&] { fromFifo = testsupport::readFile(dir / "fifo"); });
+    const ProcessRun fifo = Foliotext({in.string(), "-o", (dir / "fifo").string()});
+    reader.join();
+    EXPECT_EQ(fifo.status, 0) << fifo.err;
+    EXPECT_EQ(fromFifo, expected);
+    struct stat st {};
+    ASSERT_EQ(lstat((dir / "fifo").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+    // A character device (a private null device) stays a device.
+    if (mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+        const ProcessRun device = Foliotext({in.string(), "-o", (dir / "null").string()});
+        EXPECT_EQ(device.status, 0) << device.err;
+        ASSERT_EQ(lstat((dir / "null").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+    }
+
+    // A link stays a link; the file it points at is replaced.
+    std::filesystem::create_directory(dir / "real");
+    testsupport::writeFile(dir / "real" / "book.txt", "old");
+    std::filesystem::create_symlink("real/book.txt", dir / "book.txt");
+    const ProcessRun link = Foliotext({in.string(), "-o", (dir / "book.txt").string()});
+    EXPECT_EQ(link.status, 0) << link.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "book.txt"));
+    EXPECT_EQ(testsupport::readFile(dir / "real" / "book.txt"), expected);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "real"), {}), 1);
+}
+
+TEST(Foliotext, TemporaryFilesOfKilledRunsAreRemovedAtTheNextWrite)
+{
+    testsupport::TempDir dir;
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    const auto leftover = dir / (".book.txt.tmp-" + std::to_string(gone) + "-Qw3rTy");
+    testsupport::writeFile(leftover, std::string(1000, 'x'));
+    testsupport::writeFile(dir / "in.txt", "a\n");
+    const ProcessRun r = Foliotext({(dir / "in.txt").string(), "-o", (dir / "book.txt").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+}
+
+// Starts foliotext writing a large book and sends it a signal as soon as its temporary file
+// appears. Returns whether the signal met the temporary file.
+bool SignalWhileWriting(const testsupport::TempDir& dir, int signal)
+{
+    const std::string in = (dir / "big.txt").string(), out = (dir / "book.txt").string();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 2);
+        execl(FOLIOTEXT_PATH, FOLIOTEXT_PATH, "--mode", "off", in.c_str(), "-o", out.c_str(), nullptr);
+        _exit(127);
+    }
+    bool met = false;
+    for (int i = 0; i < 200000 && !met; ++i) {
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            if (e.path().filename().string().rfind(".book.txt.", 0) == 0) met = true;
+        if (waitpid(pid, nullptr, WNOHANG) == pid) return false;
+    }
+    kill(pid, signal);
+    waitpid(pid, nullptr, 0);
+    return met;
+}
+
+TEST(Foliotext, InterruptedWhileWritingLeavesNoTemporaryFile)
+{
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir / "big.txt", Repeat(kAscii + "\n", 400000));
+    int met = 0;
+    for (int round = 0; round < 6; ++round) {
+        const int signal = round % 2 ? SIGINT : SIGTERM;
+        if (SignalWhileWriting(dir, signal)) ++met;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+            const std::string name = e.path().filename().string();
+            EXPECT_TRUE(name == "big.txt" || name == "book.txt") << name << " after signal " << signal;
+        }
+    }
+    EXPECT_GT(met, 0) << "no signal arrived while the book was being written";
+}
+
+TEST(Foliotext, OutOfMemoryIsReportedWithoutAnOutputFile)
+{
+    testsupport::TempDir dir;
+    const std::string out = (dir / "book.txt").string();
+    const std::string command = "ulimit -v 300000; exec " + Quote(FOLIOTEXT_PATH) + " /dev/zero -o " + Quote(out) +
+                                " 2>" + Quote((dir / "err").string());
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw)) << "ended by a signal: " << raw;
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_EQ(testsupport::readFile(dir / "err"), "foliotext: out of memory\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1); // "err" alone
 }
 
 } // namespace

@@ -22,10 +22,11 @@ TEST_F(AbortRun, SignalInTheMiddleOfABatchAbortsTheRun)
     struct Case {
         int signal;
         std::vector<std::string> options;
+        bool documentsOnStdout; // -s: standard output carries only the documents
     } cases[] = {
-        {SIGINT, {}},
-        {SIGTERM, {"-q"}},
-        {SIGHUP, {"-s"}},
+        {SIGINT, {}, false},
+        {SIGTERM, {"-q"}, false},
+        {SIGHUP, {"-s"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.options) + " signal " + std::to_string(c.signal));
@@ -54,8 +55,13 @@ TEST_F(AbortRun, SignalInTheMiddleOfABatchAbortsTheRun)
         const RunResult r = running.Wait();
 
         EXPECT_EQ(r.exitCode, 3);
-        EXPECT_TRUE(r.out.ends_with("Operation Aborted.\n")) << r.out;
-        EXPECT_EQ(r.err, "");
+        if (c.documentsOnStdout) {
+            EXPECT_EQ(r.out.find("Aborted"), std::string::npos) << r.out;
+            EXPECT_EQ(r.err, "Operation Aborted.\n");
+        } else {
+            EXPECT_TRUE(r.out.ends_with("Operation Aborted.\n")) << r.out;
+            EXPECT_EQ(r.err, "");
+        }
         // b.doc was opened (the step in progress), then only closed; c.doc was never touched.
         EXPECT_THAT(RecordOf({"Documents.Open", "Document.SaveAs", "Document.Close", "Application.Quit"}),
                     ElementsAre(HasSubstr("a.doc"), HasSubstr("Document.SaveAs"), "Document.Close call 0 -> 0x00000000",

@@ -4,6 +4,9 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace wstest {
 namespace {
 
@@ -235,6 +238,24 @@ TEST_F(ConversionRun, StdoutTemporaryFilesAreDeletedAfterEveryOutcome)
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
         EXPECT_TRUE(fs::is_empty(Tmp())) << fs::directory_iterator(Tmp())->path();
     }
+}
+
+TEST_F(ConversionRun, StdoutTemporaryFilesOfKilledRunsAreRemovedByTheNextOne)
+{
+    Doc("a.doc");
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const fs::path dead = Tmp() / ("doc" + std::to_string(gone) + "-aB3dEf");
+    const fs::path alive = Tmp() / ("doc" + std::to_string(::getpid()) + "-zZ9yY8");
+    testsupport::writeFile(dead, "half");
+    fs::create_directory(dead.string() + ".files");
+    testsupport::writeFile(alive, "in use");
+    EXPECT_EQ(Run({"-s", "a.doc"}).exitCode, 0);
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_FALSE(fs::exists(dead.string() + ".files"));
+    EXPECT_TRUE(fs::exists(alive));
+    fs::remove(alive);
 }
 
 // A standard output that cannot take the bytes is reported, never taken for success, and

@@ -72,6 +72,13 @@ TEST_F(OutputNamesRun, ExistingOutputsGetUniqueNamesOrAreOverwrittenOrSkipped)
 
     const RunResult debug = Run({"-D", "a.txt"});
     EXPECT_THAT(debug.out, HasSubstr("DEBUG: Output file \"" + W("a.txt") + "\" exists, creating a unique name.\n"));
+
+    // The number goes before the file name's first dot, never into a folder's name.
+    Doc("my.books/b.doc");
+    Doc("my.books/b.txt", "old");
+    fs::remove(RecordFile());
+    EXPECT_EQ(Run({"-O", "my.books/b.doc"}).exitCode, 0);
+    EXPECT_THAT(Saved(), ElementsAre(W("my.books/b (1).txt")));
 }
 
 TEST_F(OutputNamesRun, HundredTakenNamesSkipTheFile)

@@ -20,6 +20,9 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 using testsupport::readFile;
 using testsupport::writeFile;
 
@@ -59,6 +62,7 @@ private slots:
     void storedCheckBoxesAreTheCatalogue();
     void startWithHeaderOnlyTable();
     void startWithoutProjectsTable();
+    void startRemovesWhatKilledWritersLeft();
     void startLoadsTheFirstProject();
     void badProjectRowKeepsTheNodesBuiltSoFar();
     void resizeSetsGridColumnWidths();
@@ -144,6 +148,19 @@ void MainFormTest::startWithHeaderOnlyTable()
         QCOMPARE(grid->rowCount(), 1);
         QVERIFY(!grid->item(0, 0) || grid->item(0, 0)->text().isEmpty());
     }
+}
+
+void MainFormTest::startRemovesWhatKilledWritersLeft()
+{
+    ProgramFolderFixture f;
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string suffix = ".tmp-" + std::to_string(gone) + "-k9Lm2N";
+    const std::filesystem::path left[] = {f.db(".projects.tbl" + suffix), f.dir / (".folioset.ini" + suffix)};
+    for (const auto& file : left) writeFile(file, "half");
+    TMainForm form(f.options());
+    for (const auto& file : left) QVERIFY2(!std::filesystem::exists(file), file.c_str());
 }
 
 void MainFormTest::startWithoutProjectsTable()

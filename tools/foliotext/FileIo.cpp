@@ -1,6 +1,11 @@
 #include "FileIo.h"
 
+#include "io/FileIO.h"
+#include "io/TemporaryFiles.h"
+
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -71,31 +76,100 @@ bool ReadFile(const std::string& path, std::string& bytes, std::string& reason)
     return ok;
 }
 
-bool WriteFileAtomically(const std::string& path, const FdWriter& write, std::string& reason)
+namespace {
+
+// The temporary file being written, for the signal handler: a fixed buffer, so the handler
+// only reads memory and calls unlink.
+char g_temporary[4096];
+
+void RemoveTemporaryAndDie(int signal)
 {
-    const std::filesystem::path target(path);
-    std::filesystem::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(temp.data());
+    if (g_temporary[0] != '\0') unlink(g_temporary);
+    ::signal(signal, SIG_DFL);
+    raise(signal);
+}
+
+// Sets or clears the temporary file's name with the signals held, so the handler never sees
+// half a name.
+void SetTemporary(const std::string& path)
+{
+    sigset_t all, old;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &old);
+    const size_t n = std::min(path.size(), sizeof g_temporary - 1);
+    std::memcpy(g_temporary, path.data(), n);
+    g_temporary[n] = '\0';
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+// Devices and FIFOs are written as they are, like a shell's redirection would.
+bool WriteInPlace(const std::string& path, const FdWriter& write, std::string& reason)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0) {
         reason = std::strerror(errno);
         return false;
     }
-    // Keep an existing file's permissions; a new file gets the usual ones.
+    bool ok = write(fd, reason);
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        reason = std::strerror(errno);
+    }
+    return ok;
+}
+
+} // namespace
+
+void RemoveTemporaryOnSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = RemoveTemporaryAndDie;
+    sigemptyset(&action.sa_mask);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
+}
+
+bool WriteFileAtomically(const std::string& path, const FdWriter& write, std::string& reason)
+{
+    const std::filesystem::path target = folio::FollowLinks(path);
     struct stat st{};
-    const mode_t mode = stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : DefaultFileMode();
-    bool ok = fchmod(fd, mode) == 0 && write(fd, reason) && fsync(fd) == 0;
+    const bool exists = stat(target.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return WriteInPlace(target, write, reason);
+
+    folio::RemoveTemporariesOfGoneWriters(target.parent_path());
+    std::string temp = folio::TemporaryFilePattern(target);
+    sigset_t all, old;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &old);
+    const int fd = mkstemp(temp.data());
+    const int mkstempError = errno;
+    if (fd >= 0) SetTemporary(temp);
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    if (fd < 0) {
+        reason = std::strerror(mkstempError);
+        return false;
+    }
+    // Keep an existing file's permissions; a new file gets the usual ones.
+    const mode_t mode = exists ? (st.st_mode & 07777) : DefaultFileMode();
+    bool ok = false;
+    try {
+        ok = fchmod(fd, mode) == 0 && write(fd, reason) && fsync(fd) == 0;
+    } catch (...) {
+        close(fd);
+        unlink(temp.c_str());
+        SetTemporary({});
+        throw;
+    }
     if (!ok && reason.empty()) reason = std::strerror(errno);
     if (close(fd) != 0 && ok) {
         ok = false;
         reason = std::strerror(errno);
     }
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+    if (ok && std::rename(temp.c_str(), target.c_str()) != 0) {
         ok = false;
         reason = std::strerror(errno);
     }
     if (!ok) unlink(temp.c_str());
+    SetTemporary({});
     return ok;
 }
 

@@ -14,8 +14,13 @@ bool ReadStdin(std::string& bytes, std::string& reason);
 using FdWriter = std::function<bool(int fd, std::string& reason)>;
 
 // Runs `write` on a temporary file in the target's folder and renames that over the target,
-// so the target is either the old file or the whole new one, never a part.
+// so the target is either the old file or the whole new one, never a part. A symbolic link
+// is followed and stays; a device or FIFO is written directly. Temporary files of killed
+// runs in the folder are removed first.
 bool WriteFileAtomically(const std::string& path, const FdWriter& write, std::string& reason);
+
+// SIGINT, SIGTERM and SIGHUP remove the temporary file being written before the process ends.
+void RemoveTemporaryOnSignals();
 
 // Writes all bytes to a file descriptor.
 bool WriteAll(int fd, const char* data, size_t size, std::string& reason);

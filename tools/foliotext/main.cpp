@@ -14,6 +14,7 @@
 #include "text/Transliterate.h"
 
 #include <cstdio>
+#include <new>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -52,7 +53,7 @@ void ApplyTable(const std::string& table, std::vector<std::string>& lines)
 
 } // namespace
 
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
     using namespace foliotext;
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -112,4 +113,16 @@ int main(int argc, char** argv)
     }
     if (o.stats) std::fprintf(stderr, "many-indents: %s\n", result.ManyIndents ? "yes" : "no");
     return kOk;
+}
+
+int main(int argc, char** argv)
+{
+    foliotext::RemoveTemporaryOnSignals();
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Nothing was written: the output is made whole in a temporary file first.
+        Message("out of memory");
+        return kIoError;
+    }
 }

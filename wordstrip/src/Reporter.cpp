@@ -28,7 +28,9 @@ void Reporter::ReportMessage(MessageId id, std::uint32_t systemCode, std::initia
 {
     const Severity severity = SeverityOf(id);
     const bool plain = severity == Severity::Success || severity == Severity::Informational;
-    const Stream stream = plain || options_.Has(flag::Debug) ? Stream::Out : Stream::Err;
+    // Under -s standard output carries the documents alone: every message goes to standard error.
+    const bool toOut = (plain || options_.Has(flag::Debug)) && !options_.Has(flag::Stdout);
+    const Stream stream = toOut ? Stream::Out : Stream::Err;
 
     if (options_.Has(flag::Quiet)) {
         if (severity == Severity::Success) return;

@@ -3,6 +3,8 @@
 #include "Abort.h"
 
 #include <cerrno>
+#include <csignal>
+#include <string_view>
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
@@ -10,9 +12,36 @@
 
 namespace wordstrip {
 
+namespace {
+
+// "docPID-XXXXXX" (and its HTML ".files" folder) of a run whose process is gone: a killed run
+// had no chance to remove it.
+void RemoveTemporariesOfKilledRuns(const std::string& folder)
+{
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with("doc")) continue;
+        size_t i = 3;
+        long long pid = 0;
+        while (i < name.size() && name[i] >= '0' && name[i] <= '9' && pid < 100000000) pid = pid * 10 + (name[i++] - '0');
+        const std::string_view rest = std::string_view(name).substr(i);
+        if (i == 3 || !(rest.size() == 7 || (rest.size() == 13 && rest.ends_with(".files"))) || rest.front() != '-')
+            continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        std::error_code entryError;
+        if (entry.is_symlink(entryError)) continue;
+        std::filesystem::remove_all(entry.path(), entryError);
+    }
+}
+
+} // namespace
+
 std::optional<StdoutTemporary> StdoutTemporary::Create(RunContext& ctx)
 {
-    std::string pattern = ctx.options.outputFolder + "docXXXXXX";
+    RemoveTemporariesOfKilledRuns(ctx.options.outputFolder);
+    // The process id in the name tells a later run whether this one is still alive.
+    std::string pattern = ctx.options.outputFolder + "doc" + std::to_string(::getpid()) + "-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     const int fd = ::mkstemp(buffer.data());

@@ -10,6 +10,7 @@
 #include "ReplacementGrid.h"
 #include "SitePage.h"
 #include "SourceFilesPage.h"
+#include "io/TemporaryFiles.h"
 #include "workers/VtFTPSend.h"
 #include "workers/VtProcessText.h"
 
@@ -47,6 +48,9 @@ TMainForm::TMainForm(MainFormOptions options, QWidget* parent) : QWidget(parent)
     activePage_ = static_cast<int>(PageId::Project);
     // 3.-4. The database folder is fixed now.
     context_->RunHandler([this] { context_->FixDatabaseFolder(); });
+    // What writers killed mid-write left beside the settings file and the tables.
+    folio::RemoveTemporariesOfGoneWriters(context_->ProgramFolder());
+    if (!context_->DatabaseFolder().empty()) folio::RemoveTemporariesOfGoneWriters(context_->DatabaseFolder());
     // 5. The ZIP support is linked into the program: there is nothing to load.
     // 6.-7.
     context_->SetCurrentProject(0, QString());

@@ -73,6 +73,57 @@ TEST(Projects, RenameAndCloseEditTheRow)
     EXPECT_FALSE(ToggleProjectClosed(p.folders, 7));
 }
 
+TEST(Projects, NextIdIsAboveTheCountAndEveryIdInTheTableAndFolderOnDisk)
+{
+    struct Case {
+        const char* name;
+        std::string count; // "" = the key is lost
+        std::string rows;
+        std::vector<std::string> strayFolders;
+        long long expected;
+    };
+    const Case cases[] = {
+        {"count lost", "", "3\tC\tProject3\t0\r\n7\tG\tProject7\t0\r\n", {}, 8},
+        {"count behind the table", "2", "5\tE\tProject5\t0\r\n", {}, 6},
+        {"count ahead of the table", "20", "5\tE\tProject5\t0\r\n", {}, 21},
+        {"folder left without a row", "1", "1\tA\tProject1\t0\r\n", {"Project2", "Project3"}, 4},
+    };
+    for (const auto& c : cases) {
+        ProgramFolder p;
+        writeFile(p.dir / "db" / "projects.tbl", kHeader + c.rows);
+        if (!c.count.empty()) writeFile(p.dir / "folioset.ini", "[projects]\r\ncount=" + c.count + "\r\n");
+        for (const auto& folder : c.strayFolders) {
+            std::filesystem::create_directories(p.dir / "projects" / folder);
+            writeFile(p.dir / "projects" / folder / "keep.txt", "x");
+        }
+        EXPECT_EQ(AddProjectRecord(p.folders, p.settings, "New"), c.expected) << c.name;
+        const std::string id = std::to_string(c.expected);
+        EXPECT_EQ(p.table(), kHeader + c.rows + id + "\tNew\tProject" + id + "\t0\r\n") << c.name;
+        EXPECT_EQ(p.settings.ReadInteger("projects", "count", 0), c.expected) << c.name;
+        for (const auto& folder : c.strayFolders)
+            EXPECT_EQ(readFile(p.dir / "projects" / folder / "keep.txt"), "x") << c.name;
+    }
+}
+
+TEST(Projects, DeletingAProjectWhoseFolderIsNotAPlainNameDeletesNothing)
+{
+    for (const std::string folder : {"../../victim", "", ".", "..", "a/b", "/tmp", "..\\x"}) {
+        ProgramFolder p;
+        std::filesystem::create_directories(p.dir / "projects");
+        writeFile(p.dir / "projects" / "plain.txt", "x");
+        const std::string rows = kHeader + "1\tA\t" + folder + "\t0\r\n";
+        writeFile(p.dir / "db" / "projects.tbl", rows);
+        try {
+            DeleteProjectRecord(p.folders, 1);
+            ADD_FAILURE() << "accepted \"" << folder << "\"";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find("pj_folder"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(p.table(), rows) << folder;
+        EXPECT_TRUE(std::filesystem::exists(p.dir / "projects" / "plain.txt")) << folder;
+    }
+}
+
 TEST(Projects, RemovingFilesKeepsSubFoldersAndTheFolderHoldingThem)
 {
     TempDir dir;

@@ -258,6 +258,13 @@ TEST(ReplaceRegex, FailingSearchIsAnError)
     }
 }
 
+TEST(ReplaceRegex, ALongTextBeyondTheJitStackIsMatchedByTheInterpreter)
+{
+    // One nested group per character: far more than the JIT's stack holds.
+    const std::string text = std::string(1000000, 'a') + "c!";
+    EXPECT_EQ(Expression("(a|b)*c").ReplaceAll(text, "x"), "x!");
+}
+
 TEST(ReplaceRegex, TablesFollowCp1251)
 {
     const unsigned char* t = Cp1251Tables();

@@ -12,6 +12,7 @@ using folio::IniFile;
 using testsupport::readFile;
 using testsupport::TempDir;
 using testsupport::writeFile;
+using namespace std::string_literals;
 
 TEST(IniFile, ReadsWithoutRegardToCaseAndFallsBackToDefaults)
 {
@@ -120,4 +121,41 @@ TEST(AppSettings, DefaultsOfTheCatalogue)
     EXPECT_EQ(Read(ini, appkeys::OptionsReadLines), 10);
     EXPECT_EQ(Read(ini, appkeys::OptionsNameTemplate), "%A - %N");
     EXPECT_EQ(Read(ini, projectkeys::AbzRadioGroup), 0);
+}
+
+TEST(IniFile, ACommentedOutKeyIsNoKey)
+{
+    TempDir dir;
+    writeFile(dir / "project.cfg", "[authors]\n;Old Author=5\n New Author=7\n");
+    const IniFile ini(dir / "project.cfg");
+    EXPECT_EQ(ini.ReadSection("authors"), std::vector<std::string>{"New Author"});
+}
+
+TEST(IniFile, AFileReadShortAtANulIsNeverWrittenBack)
+{
+    TempDir dir;
+    const std::string bytes = "[options]\r\nA=1\r\n\0[projects]\r\ncount=7\r\n"s;
+    writeFile(dir / "folioset.ini", bytes);
+    IniFile ini(dir / "folioset.ini");
+    try {
+        ini.WriteString("options", "B", "2");
+        ADD_FAILURE() << "written";
+    } catch (const folio::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("folioset.ini"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(ini.DeleteKey("options", "A"), folio::Error);
+    EXPECT_THROW(ini.EraseSection("options"), folio::Error);
+    EXPECT_EQ(readFile(dir / "folioset.ini"), bytes);
+    EXPECT_THROW(ini.WriteString("options", "B", "a\0b"s), folio::Error);
+}
+
+TEST(IniFile, NamesWithBlanksAroundThemAreTheTrimmedNames)
+{
+    TempDir dir;
+    IniFile ini(dir / "a.ini");
+    ini.WriteString("op ", " k1 ", "v");
+    EXPECT_EQ(ini.ReadString("op", "k1", "x"), "v");
+    EXPECT_EQ(ini.ReadString(" op ", "k1 ", "x"), "v");
+    ini.WriteString("op", "k1", "w"); // the same key, not a second one
+    EXPECT_EQ(ini.ReadSection("op"), std::vector<std::string>{"k1"});
 }

@@ -90,7 +90,6 @@ TEST(TxtTable, ShortRowsAndUnknownColumnsUseTheLastField)
         {"a\t\tc", "c2", "b", "a\tb\tc"},
         {"a", "c2", "b", "b"},
         {"a\tb", "c3", "z", "a\tz"},
-        {"a\tb\tc", "nosuch", "z", "a\tb\tz"},
         {"a\tb\tc", "C1", "q", "q\tb\tc"},
     };
     for (const auto& w : writes) {
@@ -101,6 +100,21 @@ TEST(TxtTable, ShortRowsAndUnknownColumnsUseTheLastField)
         }
         EXPECT_EQ(readFile(dir / "t.tbl"), "c1\tc2\tc3\r\n" + w.result + "\r\n") << w.row;
     }
+
+    // A column the table lacks is refused: the last field holds other data.
+    writeFile(dir / "projects.tbl", "id_projects\tpj_name\tpj_folder\r\n1\tA\tProject1\r\n");
+    {
+        TVtTxtTable t(dir / "projects.tbl");
+        try {
+            t.SetValue("pj_closed", 1LL);
+            ADD_FAILURE() << "a missing column was written";
+        } catch (const Error& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find("projects.tbl"), std::string::npos) << what;
+            EXPECT_NE(what.find("pj_closed"), std::string::npos) << what;
+        }
+    }
+    EXPECT_EQ(readFile(dir / "projects.tbl"), "id_projects\tpj_name\tpj_folder\r\n1\tA\tProject1\r\n");
 }
 
 TEST(TxtTable, LocateComparesIntegersNumericallyAndTextsExactly)
@@ -135,9 +149,16 @@ TEST(TxtTable, FieldThatIsNotANumberFailsAndLeavesTheFileAsItWas)
     }
     EXPECT_EQ(readFile(dir / "t.tbl"), original);
 
-    // An empty field is not a number either.
-    writeFile(dir / "t.tbl", "id\tname\r\n\tx\r\n");
+    // Neither is an empty field, nor one with trailing junk.
+    writeFile(dir / "t.tbl", "id\tname\r\n5x\ty\r\n\tx\r\n");
     TVtTxtTable t(dir / "t.tbl");
+    try {
+        t.Locate("id", 5LL);
+        ADD_FAILURE() << "\"5x\" was taken for 5";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("не является числом"), std::string::npos) << e.what();
+    }
+    t.Delete();
     EXPECT_THROW(t.Locate("id", 1LL), Error);
     EXPECT_THROW(t.SetFilter("id", 1LL), Error);
     t.Clear();

@@ -107,22 +107,41 @@ TEST_F(OfficeFailure, HungOrDeadOfficeCostsOneFileAndIsStartedAgain)
             EXPECT_THAT(testsupport::readFile(out / name), HasSubstr(Cp1251("записи, номер 9999\r\n")));
         }
         EXPECT_TRUE(ProcessesMentioning(Marker()).empty());
+        // The office that was ended had no chance to remove its pipe: the run did.
+        for (const auto& entry : fs::directory_iterator("/tmp"))
+            EXPECT_EQ(entry.path().filename().string().find("_wordstrip_" + std::to_string(run.Pid()) + "_"),
+                      std::string::npos)
+                << entry.path();
     }
 }
 
-TEST_F(OfficeFailure, AKilledRunTakesItsOfficeAlong)
+TEST_F(OfficeFailure, AKilledRunTakesItsOfficeAlongAndTheNextRunClearsWhatItLeft)
 {
     const std::string book = BookRtf();
     for (int n = 1; n <= 6; ++n) testsupport::writeFile(Work() / ("doc" + std::to_string(n) + ".rtf"), book);
-    LiveRun run = StartOffice({"*.rtf"}, Setup());
-    ASSERT_TRUE(run.WaitForOutput(" --> "));
-    ASSERT_EQ(::kill(run.Pid(), SIGKILL), 0);
-    EXPECT_EQ(run.Finish().exitCode, 128 + SIGKILL);
-    // Nothing of the program runs any more to end the office: its reaper does, at once.
-    for (int wait = 0; wait < 3000 && !ProcessesMentioning(Marker()).empty(); ++wait) ::usleep(10000);
-    EXPECT_TRUE(ProcessesMentioning(Marker()).empty());
-    // Its private profile stays in the temporary folder (no code of ours is left to remove it).
-    for (const auto& entry : fs::directory_iterator(Tmp())) fs::remove_all(entry.path());
+    for (const bool wholeGroup : {false, true}) {
+        SCOPED_TRACE(wholeGroup ? "the process group killed" : "the process killed");
+        LiveRun run = StartOffice({"-w", "*.rtf"}, Setup());
+        ASSERT_TRUE(run.WaitForOutput(" --> "));
+        ASSERT_EQ(::kill(wholeGroup ? -run.Pid() : run.Pid(), SIGKILL), 0);
+        EXPECT_EQ(run.Finish().exitCode, 128 + SIGKILL);
+        // Nothing of the program runs any more to end the office: its reaper does, at once.
+        for (int wait = 0; wait < 3000 && !ProcessesMentioning(Marker()).empty(); ++wait) ::usleep(10000);
+        EXPECT_TRUE(ProcessesMentioning(Marker()).empty());
+
+        // The next run removes the dead run's profile, its office's pipe and the lock file its
+        // office may have left beside an output.
+        const std::string dead = std::to_string(run.Pid());
+        testsupport::writeFile(Work() / ".~lock.doc1.txt#",
+                               ",someone,host,01.01.2026 00:00,file://" + Tmp().string() + "/wordstrip-office-" + dead +
+                                   "-aB3dEf;");
+        EXPECT_EQ(RunOffice({"-w", "doc1.rtf"}).exitCode, 0);
+        EXPECT_TRUE(fs::is_empty(Tmp()));
+        EXPECT_FALSE(fs::exists(Work() / ".~lock.doc1.txt#"));
+        for (const auto& entry : fs::directory_iterator("/tmp"))
+            EXPECT_EQ(entry.path().filename().string().find("_wordstrip_" + dead + "_"), std::string::npos)
+                << entry.path();
+    }
 }
 
 TEST_F(OfficeFailure, CtrlCDoesNotWaitForAHungOffice)

@@ -1,5 +1,6 @@
 #include "OfficeAdapter.h"
 
+#include "DeadRuns.h"
 #include "OfficeSession.h"
 #include "automation/MemberTable.h"
 #include "automation/WideString.h"
@@ -342,6 +343,9 @@ private:
         const bool existed = std::filesystem::exists(path, ec);
         const OfficeSession::SaveTarget where = session_->WritablePath(path);
         const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+        RemoveDeadRunsLockFile(path); // a killed run's office may have left one on this name
+        session_->NoteOutput(path);
+        if (!where.finalPath.empty()) session_->NoteOutput(where.finalPath);
         const std::vector<std::string> scratchBefore = OfficeScratchFiles(folder);
         HRESULT hr = Call(Operation::Write, [&] {
             std::vector<css::beans::PropertyValue> props{

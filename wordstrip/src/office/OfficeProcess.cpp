@@ -1,11 +1,14 @@
 #include "OfficeProcess.h"
 
+#include "DeadRuns.h"
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -81,6 +84,12 @@ std::string OfficeProcess::ScratchDir()
     return dir;
 }
 
+void OfficeProcess::NoteOutput(const std::string& path)
+{
+    if (!MakeProfile()) return;
+    std::ofstream(OutputsFile(profileDir_), std::ios::app | std::ios::binary) << path << '\n';
+}
+
 OfficeProcess::~OfficeProcess()
 {
     End();
@@ -93,7 +102,8 @@ OfficeProcess::~OfficeProcess()
 bool OfficeProcess::MakeProfile()
 {
     if (!profileDir_.empty()) return true; // a restart keeps the run's profile
-    std::string pattern = TempRoot() + "/wordstrip-office-XXXXXX";
+    RemoveLeftoversOfDeadRuns(TempRoot());
+    std::string pattern = TempRoot() + "/" + ProfileNamePrefix() + "XXXXXX";
     if (!::mkdtemp(pattern.data())) return false;
     profileDir_ = pattern;
     return true;
@@ -104,6 +114,7 @@ int OfficeProcess::Start(const std::string& programDir)
     End();
     if (!MakeProfile()) return errno;
     const std::string pipe = "wordstrip_" + UniqueSuffix();
+    pipeName_ = pipe;
     connectUrl_ = "uno:pipe,name=" + pipe + ";urp;StarOffice.ComponentContext";
 
     // oosplash is what the soffice script runs; it restarts the office after it has made a
@@ -127,10 +138,15 @@ int OfficeProcess::Start(const std::string& programDir)
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string_view entry = *e;
-        if (entry.starts_with("LC_ALL=") || entry.starts_with("LANGUAGE=")) continue;
+        if (entry.starts_with("LC_ALL=") || entry.starts_with("LANGUAGE=") || entry.starts_with("TMPDIR=")) continue;
         env.emplace_back(entry);
     }
     env.emplace_back("LC_ALL=C.UTF-8");
+    // The office's own temporary files ("lu….tmp") go into the profile and leave with it.
+    const std::string officeTemp = profileDir_ + "/tmp";
+    std::error_code ec;
+    std::filesystem::create_directory(officeTemp, ec);
+    env.emplace_back("TMPDIR=" + officeTemp);
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -179,6 +195,9 @@ void OfficeProcess::StartReaper()
     // hold locks, so the child makes only async-signal-safe calls.
     const pid_t child = ::fork();
     if (child == 0) {
+        // A group of its own: killing our group (a terminal, a job control shell, a test) must
+        // not take the reaper along with us.
+        ::setpgid(0, 0);
         if (fds[0] != 0) {
             ::dup2(fds[0], 0);
         }
@@ -195,6 +214,7 @@ void OfficeProcess::StartReaper()
         ::_exit(0);
     }
     ::close(fds[0]);
+    if (child > 0) ::setpgid(child, child); // either of the two calls may come first
     if (child < 0) {
         ::close(fds[1]);
         return;
@@ -246,6 +266,8 @@ void OfficeProcess::End()
     }
     pid_ = -1;
     StopReaper();
+    // A killed office leaves its sockets; one that quit has removed them already.
+    RemoveOfficePipes(profileDir_, pipeName_);
 }
 
 } // namespace wordstrip::office

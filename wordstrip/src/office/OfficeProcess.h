@@ -24,6 +24,10 @@ public:
     // A folder of the run's own (inside the profile folder, removed with it).
     std::string ScratchDir();
 
+    // Notes in the profile a file the office is about to write, so that a later run can clear
+    // what the office leaves beside it should this run be killed (see DeadRuns.h).
+    void NoteOutput(const std::string& path);
+
     // The UNO address of the started office's component context.
     const std::string& ConnectUrl() const { return connectUrl_; }
     pid_t Group() const { return pid_; }
@@ -46,6 +50,7 @@ private:
     int reaperPipe_ = -1; // its end of the reaper's pipe
     std::string profileDir_;
     std::string connectUrl_;
+    std::string pipeName_;
 };
 
 // A file URL for a local path, its bytes percent-encoded as they stand.

@@ -81,6 +81,8 @@ public:
         std::string finalPath;  // where it must end up (empty: the same)
     };
     SaveTarget WritablePath(const std::string& path);
+    // Notes a file the office is about to write (see OfficeProcess::NoteOutput).
+    void NoteOutput(const std::string& path) { process_.NoteOutput(path); }
 
     // Ends the office: terminate, wait, then kill what is left of its group.
     void Quit();
