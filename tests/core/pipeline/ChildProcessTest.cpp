@@ -29,8 +29,10 @@ TEST(ChildProcess, StandardStreamsAreTheNullDevice)
 {
     pipelinetest::ProgramFolder pf;
     const std::string out = pf.Program() + "fds.out";
-    const std::string script = pf.Script(
-        "fds", "for fd in 0 1 2; do readlink /proc/$$/fd/$fd >> '" + out + "'; done\necho noise\necho noise >&2\n");
+    // Read first, written after: the shell's own descriptors, not those of a redirection.
+    const std::string script = pf.Script("fds", "r0=$(readlink /proc/$$/fd/0)\nr1=$(readlink /proc/$$/fd/1)\n"
+                                                "r2=$(readlink /proc/$$/fd/2)\necho noise\necho noise >&2\n"
+                                                "printf '%s\\n' \"$r0\" \"$r1\" \"$r2\" > '" + out + "'\n");
     EXPECT_TRUE(folio::RunChildProcess({script}).Succeeded());
     EXPECT_EQ(testsupport::readFile(out), "/dev/null\n/dev/null\n/dev/null\n");
 }
