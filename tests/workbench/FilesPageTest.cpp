@@ -103,7 +103,10 @@ void FilesPageTest::wordDocumentAttachedProcessedIntoEveryBookFile()
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(!Find<QWidget>(form, "SourceListPanel")->isVisible());
     // Screenshots for people: the page with its loaded source.
-    if (const char* shot = std::getenv("FOLIO_FILES_PAGE_SHOT")) form.grab().save(QString::fromLocal8Bit(shot));
+    if (const char* shot = std::getenv("FOLIO_FILES_PAGE_SHOT")) {
+        QTest::qWait(50); // the layout settles after the list's panel went
+        form.grab().save(QString::fromLocal8Bit(shot));
+    }
 
     Find<QLineEdit>(form, "TitleEdit")->setText(QStringLiteral("Война и мир"));
     Find<TfsCheckBox>(form, "CreateWSLCB")->setChecked(true);

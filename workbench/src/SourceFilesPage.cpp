@@ -21,7 +21,7 @@
 #include "text/TextLines.h"
 
 #include <QApplication>
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,7 +71,7 @@ void MoveReplacing(const std::filesystem::path& from, const std::filesystem::pat
 
 SourceFilesPage::SourceFilesPage(PageContext& context) : TabPage(context, "FilesTabSheet", QStringLiteral("Файлы"))
 {
-    auto* layout = new QGridLayout(Sheet());
+    auto* layout = new QHBoxLayout(Sheet());
     SourceListPanel = Named(new QWidget, "SourceListPanel");
     auto* listLayout = new QVBoxLayout(SourceListPanel);
     listLayout->setContentsMargins(0, 0, 0, 0);
@@ -86,17 +86,19 @@ SourceFilesPage::SourceFilesPage(PageContext& context) : TabPage(context, "Files
     SrcFileMemo = Named(new QPlainTextEdit, "SrcFileMemo");
     SrcFileMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     Label8 = Named(new QLabel(kFirstHint), "Label8");
+    Label8->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred); // a long hint never widens the window
     Label9 = Named(new QLabel(QStringLiteral("Заголовок файла(PDB)")), "Label9");
     TitleEdit = Named(new QLineEdit, "TitleEdit");
     TitleEdit->setMaxLength(30);
-    layout->addWidget(SourceListPanel, 0, 0, 5, 1);
-    layout->addWidget(SrcFileLabel, 0, 1);
-    layout->addWidget(SrcFileMemo, 1, 1);
-    layout->addWidget(Label8, 2, 1);
-    layout->addWidget(Label9, 3, 1);
-    layout->addWidget(TitleEdit, 4, 1);
-    layout->setColumnStretch(1, 1);
-    layout->setRowStretch(1, 1);
+    // The list's panel on the left goes away once a source is loaded; the viewer takes its room.
+    layout->addWidget(SourceListPanel);
+    auto* right = new QVBoxLayout;
+    right->addWidget(SrcFileLabel);
+    right->addWidget(SrcFileMemo, 1);
+    right->addWidget(Label8);
+    right->addWidget(Label9);
+    right->addWidget(TitleEdit);
+    layout->addLayout(right, 1);
 
     connect(SourceFilesLB, &QListWidget::itemDoubleClicked, this,
             [this] { context_.RunHandler([this] { SourceFilesLBDblClick(); }); });
