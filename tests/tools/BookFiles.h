@@ -63,6 +63,19 @@ inline std::string PalmDocText(const Database& db)
     return text;
 }
 
+// What the stream gives for one record (flushed, so everything comes out).
+inline std::string Inflate(z_stream& z, std::string& record)
+{
+    std::string out(65536, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(record.data());
+    z.avail_in = static_cast<uInt>(record.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    inflate(&z, Z_SYNC_FLUSH);
+    out.resize(out.size() - z.avail_out);
+    return out;
+}
+
 // The text of a zTXT book; every record after the first must inflate on its own.
 inline std::string ZtxtText(const Database& db)
 {
@@ -73,23 +86,11 @@ inline std::string ZtxtText(const Database& db)
     inflateInit(&whole);
     for (uint32_t k = 1; k <= count; ++k) {
         std::string rec = db.records.at(k);
-        std::string out(65536, '\0');
-        whole.next_in = reinterpret_cast<Bytef*>(rec.data());
-        whole.avail_in = static_cast<uInt>(rec.size());
-        whole.next_out = reinterpret_cast<Bytef*>(out.data());
-        whole.avail_out = static_cast<uInt>(out.size());
-        inflate(&whole, Z_SYNC_FLUSH);
-        out.resize(out.size() - whole.avail_out);
+        const std::string out = Inflate(whole, rec);
         if (k > 1) { // alone, as a reader jumping into the book
             z_stream alone{};
             inflateInit2(&alone, -15);
-            std::string single(65536, '\0');
-            alone.next_in = reinterpret_cast<Bytef*>(rec.data());
-            alone.avail_in = static_cast<uInt>(rec.size());
-            alone.next_out = reinterpret_cast<Bytef*>(single.data());
-            alone.avail_out = static_cast<uInt>(single.size());
-            inflate(&alone, Z_SYNC_FLUSH);
-            single.resize(single.size() - alone.avail_out);
+            const std::string single = Inflate(alone, rec);
             inflateEnd(&alone);
             if (single != out) throw std::runtime_error("record does not inflate on its own");
         }

@@ -18,6 +18,18 @@ const char* const kSource = "     Он сказал: \"Да - пора\".\r\n"
                             "Ушел домой.\r\n"
                             "     Новый абзац.\r\n";
 
+// The text file of kSource with the worker's defaults: paragraph mode "Выключить",
+// post-processing on, the header lines in front.
+std::string DefaultText()
+{
+    folio::FormatOptions engine;
+    engine.PostProcess = true;
+    std::vector<std::string> expected{Cp("Шапка 1"), Cp("Шапка 2")};
+    for (std::string& line : folio::FormatText(folio::SplitTextLines(Cp(kSource)), engine).lines)
+        expected.push_back(std::move(line));
+    return folio::JoinTextLines(expected);
+}
+
 class ProcessProject : public ::testing::Test {
 protected:
     pipelinetest::ProgramFolder pf;
@@ -38,13 +50,7 @@ TEST_F(ProcessProject, MissingOptionsTakeTheWorkersDefaults)
     const folio::ProjectOutcome r = folio::ProcessProject(project);
     ASSERT_EQ(r.status, Status::Processed);
 
-    // Paragraph mode "Выключить", post-processing on, header on.
-    folio::FormatOptions engine;
-    engine.PostProcess = true;
-    std::vector<std::string> expected{Cp("Шапка 1"), Cp("Шапка 2")};
-    for (std::string& line : folio::FormatText(folio::SplitTextLines(Cp(kSource)), engine).lines)
-        expected.push_back(std::move(line));
-    EXPECT_EQ(Text(), folio::JoinTextLines(expected));
+    EXPECT_EQ(Text(), DefaultText());
     EXPECT_TRUE(Flag("ProcessCB"));
 
     // PDB asked for by default but no converter configured; the ZIP is built.
@@ -108,12 +114,7 @@ TEST_F(ProcessProject, AUtf8SourceIsRecodedNotTakenForCp866)
     testsupport::writeFile(pf.Project() + "src.txt", "\xEF\xBB\xBF" + std::string(kSource));
     pf.Config().WriteBool("options", "RecodeCB", true); // set earlier for some other source
     ASSERT_EQ(folio::ProcessProject(project).status, Status::Processed);
-    folio::FormatOptions engine;
-    engine.PostProcess = true;
-    std::vector<std::string> expected{Cp("Шапка 1"), Cp("Шапка 2")};
-    for (std::string& line : folio::FormatText(folio::SplitTextLines(Cp(kSource)), engine).lines)
-        expected.push_back(std::move(line));
-    EXPECT_EQ(Text(), folio::JoinTextLines(expected));
+    EXPECT_EQ(Text(), DefaultText());
 }
 
 TEST_F(ProcessProject, ARejectedExpressionEndsTheProjectWithAnError)
