@@ -11,6 +11,9 @@
 #include "WindowLookup.h"
 #include "queue/ProcessingQueue.h"
 #include "workers/VtProcessText.h"
+#include "text/Cp1251.h"
+
+#include <QTextCursor>
 
 #include <QApplication>
 #include <QComboBox>
@@ -46,6 +49,16 @@ void ShippedTables(ProgramFolderFixture& f)
 const std::string kAuthor = "[options]\r\nCreatePDBCB=1\r\nCreateZIPCB=1\r\nAddHeaderCB=1\r\nVornProcessCB=1\r\n"
                             "[authors]\r\n\xCF\xF3\xF8\xEA\xE8\xED \xC0.=1\r\n";
 
+std::string FromCp1251Text(const std::string& utf8) { return folio::cp1251::FromUtf8(utf8); }
+
+// The cp866 byte of a cp1251 Russian letter (the test's own small table).
+unsigned char Cp1251ToCp866(unsigned char c)
+{
+    if (c >= 0xC0 && c <= 0xEF) return static_cast<unsigned char>(c - 0xC0 + 0x80); // А..Я, а..п
+    if (c >= 0xF0) return static_cast<unsigned char>(c - 0xF0 + 0xE0);              // р..я
+    return c;
+}
+
 QTreeWidgetItem* ProjectNode(TMainForm& form, int index) { return Find<QTreeWidget>(form, "ProjectTreeView")->topLevelItem(index); }
 
 // A left click on a project's node, as the editor makes it.
@@ -65,7 +78,134 @@ class FilesPageTest : public QObject {
 private slots:
     void wordDocumentAttachedProcessedIntoEveryBookFile();
     void queueTakesProjectsNewestFirstWhileTheWindowWorks();
+    void viewerRecognisesCodePages();
+    void viewerKeys();
+    void immediateProcessingFailuresRestoreTheButton();
 };
+
+namespace {
+
+// A window on the files page of project 1, whose source s.txt holds `source`.
+struct FilesWindow {
+    ProgramFolderFixture f;
+    std::unique_ptr<TMainForm> form;
+    explicit FilesWindow(const std::string& source, const std::string& config = kAuthor)
+    {
+        ShippedTables(f);
+        testsupport::writeFile(f.dir / "folioset.ini", "[options]\r\nreadlines=3\r\n");
+        f.addProject(1, "Name", false, config + "[files]\r\nsource=s.txt\r\n");
+        testsupport::writeFile(f.project(1) / "s.txt", source);
+        form = std::make_unique<TMainForm>(f.options());
+        form->show();
+        Find<QTabWidget>(*form, "PageControl")->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+    }
+    QPlainTextEdit* Viewer() const { return Find<QPlainTextEdit>(*form, "SrcFileMemo"); }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) const
+    {
+        QTest::keyClick(Viewer(), key, modifiers);
+        QCoreApplication::processEvents();
+    }
+    void Select(int from, int to) const
+    {
+        QTextCursor c = Viewer()->textCursor();
+        c.setPosition(from);
+        c.setPosition(to, QTextCursor::KeepAnchor);
+        Viewer()->setTextCursor(c);
+    }
+};
+
+} // namespace
+
+void FilesPageTest::viewerRecognisesCodePages()
+{
+    const std::string paragraph = "Он сказал, что не пойдет в этот вечер никуда, и все остальные тоже остались дома.\r\n";
+    {
+        FilesWindow w(paragraph); // UTF-8: recoded, and nothing to recode from cp866
+        QCOMPARE(w.Viewer()->toPlainText(), QString::fromUtf8(paragraph.c_str()).trimmed());
+        QVERIFY(!Find<TfsCheckBox>(*w.form, "RecodeCB")->isChecked());
+    }
+    {
+        // cp866: shown readable, and the project recodes from now on.
+        std::string cp866;
+        for (unsigned char c : FromCp1251Text(paragraph)) cp866 += char(Cp1251ToCp866(c));
+        FilesWindow w(cp866);
+        QCOMPARE(w.Viewer()->toPlainText(), QString::fromUtf8(paragraph.c_str()).trimmed());
+        QVERIFY(Find<TfsCheckBox>(*w.form, "RecodeCB")->isChecked());
+        QVERIFY(testsupport::readFile(w.f.project(1) / "project.cfg").find("RecodeCB=1") != std::string::npos);
+    }
+}
+
+void FilesPageTest::viewerKeys()
+{
+    FilesWindow w("line 1\r\nline 2\r\nline 3\r\nline 4\r\n  \xC2\xCE\xC9\xCD\xC0 \xC8 \xCC\xC8\xD0\r\n");
+    QCOMPARE(w.Viewer()->toPlainText(), QStringLiteral("line 1\nline 2\nline 3")); // readlines = 3
+
+    // F3: an answer that is no number, then 0 (an empty viewer); "readlines" stays as it was.
+    w.f.dialogs->inputAnswers = {QStringLiteral("abc"), QStringLiteral("5")};
+    w.Key(Qt::Key_F3);
+    QCOMPARE(w.f.dialogs->shown.last(), QStringLiteral("message: Неверное число."));
+    w.Key(Qt::Key_F3);
+    QCOMPARE(w.Viewer()->toPlainText().split(QLatin1Char('\n')).size(), 5);
+    QVERIFY(testsupport::readFile(w.f.dir / "folioset.ini").find("readlines=3") != std::string::npos);
+
+    // F6 on the fifth line: two blanks and ВОЙНА И МИР give the name Война и мир.
+    const QString text = w.Viewer()->toPlainText();
+    w.Select(static_cast<int>(text.lastIndexOf(QLatin1Char('\n'))) + 1, static_cast<int>(text.size()));
+    w.Key(Qt::Key_F6);
+    QCOMPARE(ProjectNode(*w.form, 0)->text(0), QStringLiteral("Война и мир"));
+    QVERIFY(testsupport::readFile(w.f.db("projects.tbl")).find("\xC2\xEE\xE9\xED\xE0 \xE8 \xEC\xE8\xF0") != std::string::npos);
+
+    // F6 with nothing selected, then with 31 characters.
+    w.Select(0, 0);
+    w.Key(Qt::Key_F6);
+    QCOMPARE(w.f.dialogs->shown.last(), QStringLiteral("message: Для работы функции необходимо выделить текст."));
+    w.Viewer()->setPlainText(QString(31, QLatin1Char('x')));
+    w.Select(0, 31);
+    w.Key(Qt::Key_F6);
+    QCOMPARE(w.f.dialogs->shown.last(), QStringLiteral("message: Слишком много выделили."));
+
+    // F4 with Ctrl does nothing; alone it asks for a basename first.
+    const qsizetype before = w.f.dialogs->shown.size();
+    w.Key(Qt::Key_F4, Qt::ControlModifier);
+    QCOMPARE(w.f.dialogs->shown.size(), before);
+    w.Key(Qt::Key_F4);
+    QCOMPARE(w.f.dialogs->shown.last(), QStringLiteral("message: Сначала укажите исходник."));
+
+    // F2 reloads the source.
+    w.Key(Qt::Key_F2);
+    QCOMPARE(w.Viewer()->toPlainText(), QStringLiteral("line 1\nline 2\nline 3"));
+}
+
+void FilesPageTest::immediateProcessingFailuresRestoreTheButton()
+{
+    {
+        FilesWindow w("text\r\n", "[options]\r\nAddHeaderCB=1\r\n"); // no author
+        Find<QTabWidget>(*w.form, "PageControl")->setCurrentIndex(0);
+        QTest::mouseClick(Find<QPushButton>(*w.form, "ProcessBitBtn"), Qt::LeftButton);
+        QCOMPARE(w.f.dialogs->shown, QStringList{QStringLiteral("message: Вы не указали автора.")});
+        QVERIFY(!fs::exists(w.f.project(1) / "pushka_name.txt"));
+        QVERIFY(Find<QPushButton>(*w.form, "ProcessBitBtn")->isEnabled());
+        QVERIFY(!QApplication::overrideCursor());
+    }
+    {
+        // The source is gone: the message, then a text of the header lines only; the PDB
+        // converter is not configured, which is said too; the ZIP is made.
+        FilesWindow w("text\r\n");
+        fs::remove(w.f.project(1) / "s.txt");
+        Find<QTabWidget>(*w.form, "PageControl")->setCurrentIndex(0);
+        QTest::mouseClick(Find<QPushButton>(*w.form, "ProcessBitBtn"), Qt::LeftButton);
+        QCOMPARE(w.f.dialogs->shown,
+                 (QStringList{QStringLiteral("message: Не задан  файл-источник. Совесть имейте, а? Столько уже сделал и облом..."),
+                              QStringLiteral("message: Не указан конвертер документа.")}));
+        QCOMPARE(testsupport::readFile(w.f.project(1) / "pushka_name.txt"), std::string("Header line\r\n"));
+        QVERIFY(Find<TfsCheckBox>(*w.form, "ProcessCB")->isChecked());
+        QVERIFY(!Find<TfsCheckBox>(*w.form, "SCreatePDBCB")->isChecked());
+        QVERIFY(Find<TfsCheckBox>(*w.form, "SCreateZIPCB")->isChecked());
+        QVERIFY(Find<QPushButton>(*w.form, "ProcessBitBtn")->isEnabled());
+        QVERIFY(!QApplication::overrideCursor());
+    }
+}
 
 void FilesPageTest::wordDocumentAttachedProcessedIntoEveryBookFile()
 {

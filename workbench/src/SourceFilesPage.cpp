@@ -189,16 +189,17 @@ void SourceFilesPage::FilesTabSheetShow()
 
     SrcFileMemo->clear();
     folio::SourcePreview preview = folio::ReadSourcePreview(folder + source, lines);
-    const bool recode = CheckBox("RecodeCB");
-    if (recode && !preview.wasUtf8)
-        for (std::string& line : preview.lines) folio::Cp866ToCp1251InPlace(line);
-    SetViewerLines(SrcFileMemo, preview.lines);
-    // A UTF-8 source has been recoded already; anything else is tested for cp866.
+    // A UTF-8 source has been recoded already; anything else is tested for cp866 (on the
+    // bytes, before the viewer sees them: the viewer does not keep every byte as it is).
+    bool recode = CheckBox("RecodeCB");
     if (!recode && !preview.wasUtf8 && folio::NeedsCp866Recoding(preview.lines)) {
-        RecodeViewerFromCp866();
+        recode = true;
         SetCheckBox("RecodeCB", true);
         context_.Host().SaveProjectOptions();
     }
+    if (recode && !preview.wasUtf8)
+        for (std::string& line : preview.lines) folio::Cp866ToCp1251InPlace(line);
+    SetViewerLines(SrcFileMemo, preview.lines);
     SetTag(SrcFileMemo, id);
     SourceListPanel->setVisible(false);
 }
