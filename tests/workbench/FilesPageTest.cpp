@@ -81,6 +81,7 @@ private slots:
     void viewerRecognisesCodePages();
     void viewerKeys();
     void immediateProcessingFailuresRestoreTheButton();
+    void viewerTestsExpressionsPreviewsAndCites();
 };
 
 namespace {
@@ -307,6 +308,32 @@ void FilesPageTest::queueTakesProjectsNewestFirstWhileTheWindowWorks()
     QCOMPARE(QString::fromStdString(testsupport::readFile(log)), QStringLiteral("pushka_first.pdb\npushka_third.pdb\npushka_second.pdb\n"));
     QVERIFY(fs::exists(f.dir / "jobs/FTP/pushka_second.zip"));
     QVERIFY(f.dialogs->shown.isEmpty());
+}
+
+void FilesPageTest::viewerTestsExpressionsPreviewsAndCites()
+{
+    FilesWindow w("     First \"quoted\" line - here.\r\nsecond line\r\n", kAuthor + "[options]\r\nAbzRadioGroup=0\r\n");
+    testsupport::writeFile(w.f.project(1) / "rbefore.tbl", "expression\tvalue\r\nsecond\tSECOND\r\n");
+
+    // F7: the expressions before processing, on the viewer only; F2 brings the source back.
+    w.Key(Qt::Key_F7);
+    QVERIFY(w.Viewer()->toPlainText().contains(QStringLiteral("SECOND line")));
+    w.Key(Qt::Key_F2);
+    QVERIFY(w.Viewer()->toPlainText().contains(QStringLiteral("second line")));
+
+    // F8 in "Авто": the preview, and the mode it settled on is stored.
+    w.Key(Qt::Key_F8);
+    QVERIFY2(w.Viewer()->toPlainText().contains(QStringLiteral("«quoted»")), qPrintable(w.Viewer()->toPlainText()));
+    const std::string cfg = testsupport::readFile(w.f.project(1) / "project.cfg");
+    QVERIFY2(cfg.find("AbzRadioGroup=1") != std::string::npos || cfg.find("AbzRadioGroup=2") != std::string::npos, cfg.c_str());
+
+    // F5: the selection as the citation, between "..." and "..." on a line of its own.
+    w.Key(Qt::Key_F2);
+    w.Select(5, 25);
+    w.Key(Qt::Key_F5);
+    const QString citation = Find<QPlainTextEdit>(*w.form, "CitateMemo")->toPlainText();
+    QVERIFY2(citation.startsWith(QStringLiteral("...First")), qPrintable(citation));
+    QVERIFY2(citation.endsWith(QStringLiteral("\n...")), qPrintable(citation));
 }
 
 QTEST_MAIN(FilesPageTest)
