@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev libgl-dev libxkbcommon-dev
   # the site page's browser window; Qt's own Russian texts for the standard buttons
   qt6-webengine-dev qt6-translations-l10n
-  libcurl4-openssl-dev libzip-dev libpcre2-dev
+  libcurl4-openssl-dev libzip-dev zlib1g-dev libpcre2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # site exchange tests: loopback FTP(S) server, proxy, test certificates
   python3-pyftpdlib python3-openssl tinyproxy-bin openssl
@@ -19,6 +19,8 @@ packages=(
   libclang-rt-14-dev
   # wordstrip's office (UNO SDK for the build, the office for its end-to-end tests) and its benchmark
   libreoffice-writer-nogui libreoffice-dev hyperfine
+  # the PDB converter's benchmark peer
+  txt2pdbdoc
 )
 
 missing=()

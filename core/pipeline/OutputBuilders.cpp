@@ -2,6 +2,7 @@
 
 #include "io/Error.h"
 #include "pipeline/ConverterCommand.h"
+#include "pipeline/WindowsCommandLine.h"
 #include "pipeline/ZipArchive.h"
 #include "settings/AppSettings.h"
 #include "settings/IniFile.h"
@@ -45,7 +46,7 @@ BuildResult RunConverter(const OutputTarget& target, std::string_view command, s
 {
     BuildResult result;
     result.file = output;
-    if (args.empty()) {
+    if (SplitWindowsCommandLine(command).empty()) {
         result.status = BuildResult::Status::NoConverter;
         result.message = kNoConverterMessage;
         return result;
@@ -82,7 +83,7 @@ BuildResult RunConverter(const OutputTarget& target, std::string_view command, s
 BuildResult BuildPdb(const OutputTarget& target, std::string_view pdbMaker, const std::string& title,
                      const ChildWait& wait)
 {
-    if (target.basename.empty() && !pdbMaker.empty())
+    if (target.basename.empty() && !SplitWindowsCommandLine(pdbMaker).empty())
         return {BuildResult::Status::NoBasename, target.PdbFile(), std::string(kNoBasenameMessage), {}};
     return RunConverter(target, pdbMaker, PdbConverterArguments(pdbMaker, target.TextFile(), target.PdbFile(), title),
                         target.PdbFile(), "SCreatePDBCB", "PDB", wait);
@@ -91,7 +92,7 @@ BuildResult BuildPdb(const OutputTarget& target, std::string_view pdbMaker, cons
 BuildResult BuildZtxt(const OutputTarget& target, std::string_view ztxtMaker, const std::string& title,
                       const ChildWait& wait)
 {
-    if (target.basename.empty() && !ztxtMaker.empty())
+    if (target.basename.empty() && !SplitWindowsCommandLine(ztxtMaker).empty())
         return {BuildResult::Status::NoBasename, target.ZtxtFile(), std::string(kNoBasenameMessage), {}};
     return RunConverter(target, ztxtMaker,
                         ZtxtConverterArguments(ztxtMaker, target.ZtxtFile(), title, target.TextFile()),

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -59,8 +60,9 @@ std::string CompressPalmDocRecord(std::string_view textView)
     if (n == 0) return {};
     // A padded copy, so that matches are measured eight bytes at a time without reading past
     // the record (the padding never counts: lengths are cut to what is left of the record).
-    std::array<unsigned char, kPalmDocRecordSize + 16> padded{};
+    std::array<unsigned char, kPalmDocRecordSize + 16> padded;
     std::memcpy(padded.data(), textView.data(), static_cast<size_t>(n));
+    std::memset(padded.data() + n, 0, 16);
     const unsigned char* text = padded.data();
 
     // Longest match (and its distance) at every position.
@@ -134,6 +136,7 @@ std::string CompressPalmDocRecord(std::string_view textView)
         queue[back++ & 15] = i;
     }
 
+#pragma GCC diagnostic pop
     std::string out;
     out.resize(cost[0]);
     auto* o = reinterpret_cast<unsigned char*>(out.data());
@@ -186,17 +189,17 @@ std::vector<std::string> CompressPalmDocText(std::string_view text, unsigned thr
 {
     const size_t count = (text.size() + kPalmDocRecordSize - 1) / kPalmDocRecordSize;
     std::vector<std::string> records(count);
-    const auto work = [&](size_t from, size_t to) {
-        for (size_t r = from; r < to; ++r) records[r] = CompressPalmDocRecord(text.substr(r * kPalmDocRecordSize, kPalmDocRecordSize));
+    // Records are handed out one by one, so a thread that the system holds back leaves
+    // the rest to the others instead of making them wait for its share.
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t r; (r = next.fetch_add(1, std::memory_order_relaxed)) < count;)
+            records[r] = CompressPalmDocRecord(text.substr(r * kPalmDocRecordSize, kPalmDocRecordSize));
     };
     threads = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(count / 16 + 1)));
     std::vector<std::thread> helpers;
-    const size_t share = (count + threads - 1) / threads;
-    for (unsigned t = 1; t < threads; ++t) {
-        const size_t from = std::min(count, t * share), to = std::min(count, (t + 1) * share);
-        helpers.emplace_back(work, from, to);
-    }
-    work(0, std::min(count, share));
+    for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work);
+    work();
     for (std::thread& h : helpers) h.join();
     return records;
 }

@@ -19,22 +19,44 @@ void PrintHelp()
         "Usage: folio [--program-folder DIR] COMMAND [ARGUMENTS]\n"
         "       folio --help\n"
         "\n"
-        "Works on the program folder of folioset (the folder of folioset.ini): by default\n"
-        "the one folioset would use, else DIR.\n"
+        "Works on a program folder of folioset (the folder of folioset.ini): DIR when\n"
+        "--program-folder is given, otherwise the one folioset would use.\n"
         "\n"
         "Commands:\n";
     for (const foliocli::Command& c : foliocli::Commands()) {
         std::string line = "  " + std::string(c.name);
         if (!c.synopsis.empty()) line += " " + std::string(c.synopsis);
-        if (line.size() < 40) line.resize(40, ' ');
-        else line += "\n" + std::string(40, ' ');
-        text += line + std::string(c.summary) + "\n";
+        if (line.size() < 28) line.resize(28, ' ');
+        else line += "\n" + std::string(28, ' ');
+        // The summary wrapped at 80 columns beside the synopsis.
+        size_t column = 28;
+        bool lineStart = true;
+        std::string_view rest = c.summary;
+        while (!rest.empty()) {
+            const size_t blank = rest.find(' ');
+            const std::string_view word = rest.substr(0, blank);
+            rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
+            if (!lineStart && column + 1 + word.size() > 80) {
+                line += "\n" + std::string(28, ' ');
+                column = 28;
+                lineStart = true;
+            }
+            if (!lineStart) {
+                line += ' ';
+                ++column;
+            }
+            line += word;
+            column += word.size();
+            lineStart = false;
+        }
+        text += line + "\n";
     }
     text +=
         "\n"
-        "Project names and file names are UTF-8 on the console and cp1251 in the program folder.\n"
-        "Exit status: 0 everything asked for was done, 1 something failed (one line each on\n"
-        "standard error), 2 usage error.\n";
+        "Project names and file names are UTF-8 on the console and cp1251 in the program\n"
+        "folder.\n"
+        "Exit status: 0 everything asked for was done, 1 something failed (one line\n"
+        "each on standard error), 2 usage error.\n";
     std::fputs(text.c_str(), stdout);
 }
 

@@ -5,6 +5,7 @@
 #include "DescriptionPage.h"
 #include "GenresSeriesPage.h"
 #include "ProjectOptions.h"
+#include "ProjectProcessing.h"
 #include "ProjectSettingsPage.h"
 #include "ProjectTreePanel.h"
 #include "ReplacementGrid.h"
@@ -63,7 +64,7 @@ TMainForm::TMainForm(MainFormOptions options, QWidget* parent) : QWidget(parent)
     Page<SitePage>().SetSender(ftpSender_.get());
     // 10. The grids' column titles are set when the settings page is built.
     // 11.
-    processThread_ = std::make_unique<folio::TVtProcessText>(nullptr, nullptr);
+    processThread_ = processing_->MakeWorker();
     processThread_->Start();
 }
 
@@ -71,6 +72,7 @@ TMainForm::~TMainForm()
 {
     // Both workers end at their next check; a file operation in progress completes first.
     ftpSender_.reset();
+    processing_->Closing();
     processThread_.reset();
     // The queue's entries go with it; the list that showed them goes with the window.
     queue_.OnChanged(nullptr);
@@ -131,6 +133,8 @@ void TMainForm::BuildWindow(SiteBrowserFactory browserFactory)
     connect(PageControl, &QTabWidget::currentChanged, this, &TMainForm::PageChanged);
 
     options_ = std::make_unique<ProjectOptions>(*context_, this, SettingsPage());
+    processing_ = std::make_unique<ProjectProcessing>(
+        *context_, SettingsPage(), static_cast<SourceFilesPage&>(*pages_[static_cast<int>(PageId::Files)]));
 }
 
 ProjectSettingsPage& TMainForm::SettingsPage()

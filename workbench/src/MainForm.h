@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 class ProjectOptions;
+class ProjectProcessing;
 class ProjectSettingsPage;
 class ProjectTreePanel;
 class QSplitter;
@@ -94,6 +95,7 @@ private:
     std::array<std::unique_ptr<TabPage>, kPageCount> pages_;
     std::unique_ptr<ProjectOptions> options_;
     std::unique_ptr<folio::TVtFTPSend> ftpSender_;
+    std::unique_ptr<ProjectProcessing> processing_;
     std::unique_ptr<folio::TVtProcessText> processThread_;
     int activePage_ = static_cast<int>(PageId::Project);
     bool shownOnce_ = false;

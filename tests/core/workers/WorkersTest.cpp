@@ -100,3 +100,40 @@ TEST(Workers, StopEndsAWorkerInTheMiddleOfItsWorkAtTheNextCheck)
     EXPECT_TRUE(sawStop);
     worker.Stop(); // twice is harmless
 }
+
+TEST(Workers, AFailingProjectIsReportedRemovedAndTheQueueGoesOn)
+{
+    std::mutex m;
+    std::deque<long long> queue{1, 2, 3}; // 3 on top
+    std::vector<long long> done, removed;
+    std::vector<std::string> reports;
+    folio::TVtProcessText worker(
+        [&]() -> std::optional<folio::WorkerProject> {
+            std::lock_guard lock(m);
+            if (queue.empty()) return std::nullopt;
+            folio::WorkerProject next;
+            next.projectId = queue.back();
+            return next; // stays queued until removed, as the window's queue keeps it
+        },
+        [&](const folio::WorkerProject& project, const std::function<bool()>&) {
+            if (project.projectId == 2) throw std::runtime_error("rejected expression");
+            std::lock_guard lock(m);
+            done.push_back(project.projectId);
+        },
+        [&](const folio::WorkerProject& project) {
+            std::lock_guard lock(m);
+            std::erase(queue, project.projectId);
+            removed.push_back(project.projectId);
+        },
+        [&](const folio::WorkerProject& project, const std::string& message) {
+            std::lock_guard lock(m);
+            reports.push_back(std::to_string(project.projectId) + ": " + message);
+        });
+    worker.Start();
+    worker.Resume();
+    ASSERT_TRUE(waitFor([&] { return worker.Suspended(); }));
+    std::lock_guard lock(m);
+    EXPECT_EQ(done, (std::vector<long long>{3, 1}));
+    EXPECT_EQ(removed, (std::vector<long long>{3, 2, 1}));
+    EXPECT_EQ(reports, std::vector<std::string>{"2: rejected expression"});
+}

@@ -1,0 +1,126 @@
+// pdbmaker and ztxtmaker run as real processes on the edge cases of book texts; the books
+// are read back with an independent reader and, where it is at hand, with pdbcheck.py.
+#include "BookFiles.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <sys/wait.h>
+
+namespace {
+
+int Shell(const std::string& command)
+{
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Quote(const std::string& s)
+{
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+struct Text {
+    const char* name;
+    std::string bytes;
+};
+
+std::vector<Text> EdgeCases()
+{
+    std::string high;
+    for (int rep = 0; rep < 40; ++rep)
+        for (int b = 0x80; b <= 0xFF; ++b) high += char(b);
+    std::string mixed;
+    std::mt19937 rng(7);
+    for (int i = 0; i < 20000; ++i) mixed += char(rng() % 256);
+    return {
+        {"empty", ""},
+        {"one byte", "x"},
+        {"exactly one record", std::string(4096, 'a')},
+        {"one record and one byte", std::string(4096, 'b') + "\xE9"},
+        {"bytes 0x80-0xFF", high},
+        {"a long run of one byte", std::string(30000, '\xEE')},
+        {"control bytes and escapes", std::string("\x01\x02\x08\x09\x00 @ \x7F\r\n", 12) + " A B"},
+        {"random bytes", mixed},
+        {"Russian text", std::string("   \xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0! \x97 \xF1\xEA\xE0\xE7\xE0\xEB \xEE\xED.\r\n") + "   Second line, second line, second line.\r\n"},
+    };
+}
+
+class Converters : public ::testing::Test {
+protected:
+    testsupport::TempDir dir;
+    std::string In(const Text& t) const
+    {
+        const std::string path = (dir / "in.txt").string();
+        testsupport::writeFile(path, t.bytes);
+        return path;
+    }
+    static void PdbCheck(const std::string& book, const std::string& expected)
+    {
+        if (std::string(FOLIO_PDBCHECK).empty()) return; // the independent reader above still ran
+        EXPECT_EQ(Shell("python3 " + Quote(FOLIO_PDBCHECK) + " --strict " + Quote(book) + " --expect " + Quote(expected) +
+                      " >/dev/null"),
+                  0) << book;
+    }
+};
+
+TEST_F(Converters, PdbmakerKeepsEveryTextExactly)
+{
+    for (const Text& t : EdgeCases()) {
+        const std::string in = In(t), out = (dir / "out.pdb").string();
+        ASSERT_EQ(Shell(Quote(PDBMAKER) + " " + Quote(in) + " " + Quote(out) + " 'Book'"), 0) << t.name;
+        const bookfiles::Database db = bookfiles::ReadDatabase(testsupport::readFile(out));
+        EXPECT_EQ(db.type + db.creator, "TEXtREAd");
+        EXPECT_EQ(db.name, "Book");
+        EXPECT_EQ(bookfiles::PalmDocText(db), t.bytes) << t.name;
+        PdbCheck(out, in);
+    }
+}
+
+TEST_F(Converters, ZtxtmakerKeepsEveryTextExactly)
+{
+    for (const Text& t : EdgeCases()) {
+        const std::string in = In(t), out = (dir / "out.wsl").string();
+        ASSERT_EQ(Shell(Quote(ZTXTMAKER) + " -o " + Quote(out) + " -t 'Book' " + Quote(in)), 0) << t.name;
+        const bookfiles::Database db = bookfiles::ReadDatabase(testsupport::readFile(out));
+        EXPECT_EQ(db.type + db.creator, "zTXTGPlm");
+        EXPECT_EQ(bookfiles::ZtxtText(db), t.bytes) << t.name;
+        PdbCheck(out, in);
+    }
+}
+
+TEST_F(Converters, ALongTitleIsCutToTheNameFieldAndAUtf8TitleStoredAsCp1251)
+{
+    const std::string in = In({"t", "text"});
+    const std::string pdb = (dir / "a.pdb").string(), wsl = (dir / "a.wsl").string();
+    const std::string longTitle(40, 'T');
+    ASSERT_EQ(Shell(Quote(PDBMAKER) + " " + Quote(in) + " " + Quote(pdb) + " " + Quote(longTitle)), 0);
+    EXPECT_EQ(bookfiles::ReadDatabase(testsupport::readFile(pdb)).name, std::string(31, 'T'));
+    ASSERT_EQ(Shell(Quote(ZTXTMAKER) + " -o " + Quote(wsl) + " -t 'Война и мир' " + Quote(in)), 0);
+    EXPECT_EQ(bookfiles::ReadDatabase(testsupport::readFile(wsl)).name, "\xC2\xEE\xE9\xED\xE0 \xE8 \xEC\xE8\xF0");
+    // A title with quotes and shell characters is just a title.
+    ASSERT_EQ(Shell(Quote(PDBMAKER) + " " + Quote(in) + " " + Quote(pdb) + " " + Quote("\"; rm -rf ~")), 0);
+    EXPECT_EQ(bookfiles::ReadDatabase(testsupport::readFile(pdb)).name, "\"; rm -rf ~");
+}
+
+TEST_F(Converters, BadInputFailsAndLeavesAnEarlierBookAlone)
+{
+    const std::string pdb = (dir / "old.pdb").string();
+    testsupport::writeFile(pdb, "earlier book");
+    EXPECT_EQ(Shell(Quote(PDBMAKER) + " " + Quote((dir / "missing.txt").string()) + " " + Quote(pdb) + " T 2>/dev/null"), 1);
+    EXPECT_EQ(Shell(Quote(ZTXTMAKER) + " -o " + Quote(pdb) + " -t T " + Quote(dir.path().string()) + " 2>/dev/null"), 1);
+    EXPECT_EQ(testsupport::readFile(pdb), "earlier book");
+    EXPECT_EQ(Shell(Quote(PDBMAKER) + " only-one-argument 2>/dev/null"), 2);
+    EXPECT_EQ(Shell(Quote(ZTXTMAKER) + " -t T in.txt 2>/dev/null"), 2); // no output named
+    // An output folder that does not exist: no book, no temporary file anywhere.
+    const std::string in = In({"t", "text"});
+    EXPECT_EQ(Shell(Quote(PDBMAKER) + " " + Quote(in) + " " + Quote((dir / "no/such.pdb").string()) + " T 2>/dev/null"), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2); // in.txt, old.pdb
+}
+
+} // namespace

@@ -1,0 +1,188 @@
+// folio run as a real process on an assembled program folder, with the real converters and,
+// for Word documents, the real wordstrip and office.
+#include "BookFiles.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <zip.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string Quote(const std::string& s)
+{
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+class Folio : public ::testing::Test {
+protected:
+    testsupport::TempDir dir;
+    fs::path program = dir / "program";
+
+    void SetUp() override
+    {
+        fs::copy(FOLIO_DIST_DATA, program, fs::copy_options::recursive);
+        for (const char* exe : {FOLIO_PROGRAM, WORDSTRIP_PROGRAM, PDBMAKER, ZTXTMAKER})
+            fs::copy_file(exe, program / fs::path(exe).filename());
+    }
+
+    // Runs the program folder's own folio (so its default program folder is that folder).
+    Result Run(const std::string& args) const
+    {
+        const std::string err = (dir / "stderr").string();
+        const std::string command = Quote((program / "folio").string()) + " " + args + " 2>" + Quote(err);
+        Result r;
+        FILE* p = ::popen(command.c_str(), "r");
+        std::array<char, 4096> buf;
+        size_t n;
+        while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+        const int status = ::pclose(p);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.err = testsupport::readFile(err);
+        return r;
+    }
+
+    std::string Project(const std::string& id) const { return (program / "projects" / ("Project" + id)).string() + "/"; }
+
+    // Gives the project an author of the shipped tables.
+    void Prepare(const std::string& id) const
+    {
+        std::ofstream cfg(Project(id) + "project.cfg", std::ios::app | std::ios::binary);
+        cfg << "[authors]\r\n\xCF\xF3\xF8\xEA\xE8\xED \xC0.=1\r\n"; // "Пушкин А." = 1
+    }
+};
+
+TEST_F(Folio, UsageErrorsExitWithTwo)
+{
+    for (const char* args : {"", "bogus", "process", "process 1 x", "--program-folder", "add", "add a b", "add a --source"}) {
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_NE(r.err.find("folio --help"), std::string::npos) << args;
+    }
+    const Result help = Run("--help");
+    EXPECT_EQ(help.status, 0);
+    for (const char* form : {"projects", "add NAME [--source FILE]", "process ID...", "--program-folder"})
+        EXPECT_NE(help.out.find(form), std::string::npos) << form;
+}
+
+TEST_F(Folio, AddsAndListsProjectsInUtf8)
+{
+    Result r = Run("add 'Война и мир'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "1\n");
+    r = Run("--program-folder " + Quote(program.string()) + " add Second");
+    EXPECT_EQ(r.out, "2\n");
+    r = Run("projects");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "1\tВойна и мир\t0\t" + Project("1") + "\n2\tSecond\t0\t" + Project("2") + "\n");
+
+    r = Run("--program-folder " + Quote((dir / "nowhere").string()) + " projects");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("folioset.ini"), std::string::npos);
+}
+
+TEST_F(Folio, ProcessesEachProjectAndReportsEveryFailureOnItsOwnLine)
+{
+    ASSERT_EQ(Run("add Good --source " + Quote((program / "source/sample.txt").string())).status, 0);
+    ASSERT_EQ(Run("add 'No author'").status, 0);
+    ASSERT_EQ(Run("add 'No source'").status, 0);
+    Prepare("1");
+    Prepare("3");
+    const Result r = Run("process 3 2 1 99");
+    EXPECT_EQ(r.status, 1);
+    // The good project is processed although the others fail.
+    EXPECT_EQ(r.out, Project("1") + "pushka_good.txt\n" + (program / "jobs/FTP/pushka_good.pdb").string() + "\n" +
+                         (program / "jobs/FTP/pushka_good.zip").string() + "\n");
+    std::istringstream lines(r.err);
+    std::vector<std::string> errors;
+    for (std::string line; std::getline(lines, line);) errors.push_back(line);
+    ASSERT_EQ(errors.size(), 3u) << r.err;
+    EXPECT_EQ(errors[0].rfind("folio: project 3 (No source): not processed: ", 0), 0u) << errors[0];
+    EXPECT_EQ(errors[1], "folio: project 2 (No author): Вы не указали автора.");
+    EXPECT_EQ(errors[2], "folio: project 99: no such project");
+    EXPECT_FALSE(fs::exists(program / "source/sample.txt")); // moved out of the source folder
+}
+
+TEST_F(Folio, AWordDocumentBecomesATextAndEveryBookFile)
+{
+    // A Word document made by the real office from a small text.
+    const fs::path work = dir / "make";
+    fs::create_directories(work);
+    testsupport::writeFile(work / "book.txt", "     Он сказал: \"Да - пора\".\n     Второй абзац книги.\n");
+    const std::string convert = "cd " + Quote(work.string()) + " && HOME=" + Quote(work.string()) +
+                                " soffice -env:UserInstallation=file://" + (work / "profile").string() +
+                                " --headless --norestore --infilter=Text:UTF8 --convert-to doc book.txt >/dev/null 2>&1";
+    ASSERT_EQ(std::system(convert.c_str()), 0);
+    fs::copy_file(work / "book.doc", program / "source/book.doc");
+
+    Result r = Run("add 'Война и мир' --source " + Quote((program / "source/book.doc").string()));
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.out, "1\n");
+    EXPECT_FALSE(fs::exists(program / "source/book.doc"));
+    EXPECT_FALSE(fs::exists(program / "source/book.txt"));
+    EXPECT_TRUE(fs::exists(Project("1") + "book.txt"));
+    Prepare("1");
+    std::string cfgText = testsupport::readFile(Project("1") + "project.cfg");
+    cfgText.insert(cfgText.find("[options]\r\n") + 11, "CreateWSLCB=1\r\ntitle=War\r\n");
+    testsupport::writeFile(Project("1") + "project.cfg", cfgText);
+
+    r = Run("process 1");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string txt = Project("1") + "pushka_wojnaimir.txt";
+    const std::string pdb = (program / "jobs/FTP/pushka_wojnaimir.pdb").string();
+    const std::string zipFile = (program / "jobs/FTP/pushka_wojnaimir.zip").string();
+    const std::string wsl = Project("1") + "pushka_wojnaimir.wsl";
+    EXPECT_EQ(r.out, txt + "\n" + pdb + "\n" + zipFile + "\n" + wsl + "\n");
+
+    const std::string text = testsupport::readFile(txt);
+    EXPECT_NE(text.find("\xC2\xF2\xEE\xF0\xEE\xE9 \xE0\xE1\xE7\xE0\xF6"), std::string::npos) << text; // "Второй абзац" in cp1251
+    EXPECT_NE(text.find("\xAB\xC4\xE0 \x97 \xEF\xEE\xF0\xE0\xBB"), std::string::npos) << text;         // «Да — пора»
+    EXPECT_EQ(bookfiles::PalmDocText(bookfiles::ReadDatabase(testsupport::readFile(pdb))), text);
+    const bookfiles::Database z = bookfiles::ReadDatabase(testsupport::readFile(wsl));
+    EXPECT_EQ(z.name, "War");
+    EXPECT_EQ(bookfiles::ZtxtText(z), text);
+
+    int err = 0;
+    zip_t* archive = zip_open(zipFile.c_str(), ZIP_RDONLY, &err);
+    ASSERT_NE(archive, nullptr);
+    ASSERT_EQ(zip_get_num_entries(archive, 0), 1);
+    EXPECT_STREQ(zip_get_name(archive, 0, 0), "pushka_wojnaimir.txt");
+    std::string inZip(text.size(), '\0');
+    zip_file_t* f = zip_fopen_index(archive, 0, 0);
+    EXPECT_EQ(zip_fread(f, inZip.data(), inZip.size()), static_cast<zip_int64_t>(text.size()));
+    zip_fclose(f);
+    zip_discard(archive);
+    EXPECT_EQ(inZip, text);
+
+    const std::string cfg = testsupport::readFile(Project("1") + "project.cfg");
+    for (const char* flag : {"ProcessCB=1", "SCreatePDBCB=1", "SCreateZIPCB=1", "SCreateWSLCB=1"})
+        EXPECT_NE(cfg.find(flag), std::string::npos) << flag;
+}
+
+TEST_F(Folio, ADocumentTheOfficeCannotOpenStaysWhereItWas)
+{
+    testsupport::writeFile(program / "source/broken.doc", std::string("\xD0\xCF\x11\xE0 broken", 11));
+    const Result r = Run("add Broken --source " + Quote((program / "source/broken.doc").string()));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "1\n");
+    EXPECT_NE(r.err.find("Не удалось преобразовать файл из формата MS Word."), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::exists(program / "source/broken.doc"));
+    EXPECT_FALSE(fs::exists(program / "source/broken.txt"));
+}
+
+} // namespace

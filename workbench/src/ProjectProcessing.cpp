@@ -1,0 +1,230 @@
+#include "ProjectProcessing.h"
+
+#include "Cp1251Text.h"
+#include "Dialogs.h"
+#include "FlatCheckBox.h"
+#include "PageContext.h"
+#include "ProjectSettingsPage.h"
+#include "SourceFilesPage.h"
+#include "WaitCursor.h"
+
+#include "io/Error.h"
+#include "pipeline/Basename.h"
+#include "pipeline/OutputBuilders.h"
+#include "pipeline/ProcessingOptions.h"
+#include "pipeline/TextPipeline.h"
+#include "queue/ProcessingQueue.h"
+#include "settings/AppSettings.h"
+#include "workers/VtProcessText.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <future>
+
+namespace {
+
+const QString kNoSource =
+    QStringLiteral("Не задан  файл-источник. Совесть имейте, а? Столько уже сделал и облом...");
+
+// The button disabled for the time of a scope, enabled again on every way out.
+class DisabledButton {
+public:
+    explicit DisabledButton(QPushButton* button) : button_(button) { button_->setEnabled(false); }
+    ~DisabledButton() { button_->setEnabled(true); }
+    DisabledButton(const DisabledButton&) = delete;
+    DisabledButton& operator=(const DisabledButton&) = delete;
+
+private:
+    QPushButton* button_;
+};
+
+folio::ChildWait WaitRepainting()
+{
+    folio::ChildWait wait;
+    wait.bound = ProjectProcessing::kConverterBound;
+    wait.whileWaiting = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    return wait;
+}
+
+} // namespace
+
+ProjectProcessing::ProjectProcessing(PageContext& context, ProjectSettingsPage& settingsPage, SourceFilesPage& filesPage)
+    : context_(context), settingsPage_(settingsPage), filesPage_(filesPage)
+{
+    connect(settingsPage_.ProcessBitBtn, &QPushButton::clicked, this,
+            [this] { context_.RunHandler([this] { ProcessBitBtnClick(); }); });
+    connect(settingsPage_.AddToThreadQueueButton, &QPushButton::clicked, this,
+            [this] { context_.RunHandler([this] { AddToThreadQueueButtonClick(); }); });
+}
+
+ProjectProcessing::~ProjectProcessing() { closing_ = true; }
+
+void ProjectProcessing::ProcessBitBtnClick()
+{
+    const long long id = context_.CurrentProjectId();
+    if (id <= 0) return;
+    PageHost& host = context_.Host();
+    host.RunPageHide(static_cast<int>(PageId::Project)); // the replacement grids into their tables
+    const std::string folder = context_.CurrentProjectFolder();
+    const std::string configFile = folder + std::string(folio::projectkeys::ConfigFileName);
+
+    const auto* processed = context_.Window()->findChild<TfsCheckBox*>(QStringLiteral("ProcessCB"));
+    const bool again = !(processed && processed->isChecked()) ||
+                       context_.GetDialogs().Confirm(context_.Window(), QStringLiteral("Проект уже обработан. Повторить обработку?"));
+    std::string basename;
+    if (again) {
+        const folio::BasenameResult made =
+            folio::PrepareBasename(context_.DatabaseFolder(), folder, ToCp1251(context_.CurrentProjectName()));
+        if (!made.ok) {
+            context_.GetDialogs().ShowMessage(context_.Window(), QString::fromUtf8(made.message.c_str()));
+            return;
+        }
+        basename = made.basename;
+    }
+
+    DisabledButton button(settingsPage_.ProcessBitBtn);
+    WaitCursor cursor;
+    if (again) {
+        // The options as the page shows them.
+        host.SaveProjectOptions();
+        const folio::IniFile config(configFile);
+        const folio::ProcessingOptions options = folio::ProcessingOptions::ReadStored(config);
+        folio::SourceText source;
+        try {
+            const std::string name = Read(config, folio::projectkeys::Source);
+            if (name.empty()) throw folio::Error("no source");
+            source = folio::ReadSourceFile(folder + name);
+        } catch (const folio::Error&) {
+            context_.GetDialogs().ShowMessage(context_.Window(), kNoSource);
+            source = {};
+        }
+        const std::vector<std::string> lines = folio::ProcessSourceLines(std::move(source.lines), options, folder,
+                                                                         context_.DatabaseFolder(), source.wasUtf8);
+        folio::WriteTextFile(folder + basename + ".txt", lines);
+        host.SaveProjectOptions();
+        folio::IniFile(configFile).WriteBool(folio::projectkeys::Options, "ProcessCB", true);
+        host.LoadProjectOptions();
+    }
+    host.SaveProjectOptions();
+    BuildOutputs(folder, Read(folio::IniFile(configFile), folio::projectkeys::BaseName));
+    host.LoadProjectOptions();
+}
+
+void ProjectProcessing::BuildOutputs(const std::string& folder, const std::string& basename)
+{
+    const folio::Folders folders = context_.CurrentFolders();
+    const folio::OutputTarget target{folder, folders.jobs, folders.program, basename};
+    const std::string title = ToCp1251(filesPage_.TitleEdit->text());
+    const auto box = [&](const char* name) {
+        const auto* b = context_.Window()->findChild<TfsCheckBox*>(QString::fromLatin1(name));
+        return b && b->isChecked();
+    };
+    const auto show = [&](const folio::BuildResult& r) {
+        if (!r.Built()) context_.GetDialogs().ShowMessage(context_.Window(), QString::fromUtf8(r.FullMessage().c_str()));
+    };
+    if (box("CreatePDBCB")) show(folio::BuildPdb(target, Read(context_.Settings(), folio::appkeys::ConvertersPdbMaker), title, WaitRepainting()));
+    if (box("CreateZIPCB")) show(folio::BuildZip(target));
+    if (box("CreateWSLCB")) show(folio::BuildZtxt(target, Read(context_.Settings(), folio::appkeys::ConvertersZtxtMaker), title, WaitRepainting()));
+}
+
+void ProjectProcessing::AddToThreadQueueButtonClick()
+{
+    const long long id = context_.CurrentProjectId();
+    if (id <= 0) return;
+    context_.Host().SaveProjectOptions();
+    const folio::BasenameResult made = folio::PrepareBasename(context_.DatabaseFolder(), context_.CurrentProjectFolder(),
+                                                              ToCp1251(context_.CurrentProjectName()));
+    if (!made.ok) {
+        context_.GetDialogs().ShowMessage(context_.Window(), QString::fromUtf8(made.message.c_str()));
+        return;
+    }
+    context_.Queue().Push(id, ToCp1251(context_.CurrentProjectName()));
+    if (worker_) worker_->Resume();
+    // The window lets go of the project while it waits and is processed.
+    context_.SetCurrentProject(0, QString());
+    if (auto* tree = context_.Window()->findChild<QTreeWidget*>(QStringLiteral("ProjectTreeView"))) tree->collapseAll();
+}
+
+std::optional<folio::WorkerProject> ProjectProcessing::TakeNextProject()
+{
+    const std::optional<folio::QueueEntry> top = context_.Queue().Top();
+    if (!top) return std::nullopt;
+    const folio::Folders folders = context_.CurrentFolders();
+    folio::WorkerProject project;
+    project.projectId = top->project.id;
+    project.projectFolder = context_.ProjectFolder(project.projectId);
+    project.dbFolder = context_.DatabaseFolder();
+    project.programFolder = folders.program;
+    project.jobFolder = folders.jobs;
+    project.pdbMaker = Read(context_.Settings(), folio::appkeys::ConvertersPdbMaker);
+    return project;
+}
+
+void ProjectProcessing::RemoveFinishedProject(const folio::WorkerProject& project)
+{
+    context_.Queue().RemoveProject(project.projectId);
+}
+
+void ProjectProcessing::ReportWorkerProblem(long long projectId, const QString& text)
+{
+    // Not modal for the worker: it goes on with the queue while the editor reads.
+    QMetaObject::invokeMethod(
+        this,
+        [this, projectId, text] {
+            context_.GetDialogs().ShowError(context_.Window(),
+                                            QStringLiteral("Фоновая обработка проекта %1: %2").arg(projectId).arg(text));
+        },
+        Qt::QueuedConnection);
+}
+
+template <class T>
+std::optional<T> ProjectProcessing::OnWindowThread(std::function<T()> fn)
+{
+    auto promise = std::make_shared<std::promise<T>>();
+    std::future<T> result = promise->get_future();
+    // Queued to this object: if the window goes first, the call is dropped with it.
+    QMetaObject::invokeMethod(
+        this,
+        [promise, fn = std::move(fn)] {
+            try {
+                promise->set_value(fn());
+            } catch (...) {
+                promise->set_exception(std::current_exception());
+            }
+        },
+        Qt::QueuedConnection);
+    while (result.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+        if (closing_) return std::nullopt;
+    return result.get();
+}
+
+std::unique_ptr<folio::TVtProcessText> ProjectProcessing::MakeWorker()
+{
+    auto worker = std::make_unique<folio::TVtProcessText>(
+        [this]() -> std::optional<folio::WorkerProject> {
+            auto next = OnWindowThread<std::optional<folio::WorkerProject>>([this] { return TakeNextProject(); });
+            return next ? *next : std::nullopt;
+        },
+        [this](const folio::WorkerProject& project, const std::function<bool()>& stop) {
+            folio::ChildWait wait;
+            wait.bound = kConverterBound;
+            wait.stop = stop;
+            const folio::ProjectOutcome outcome = folio::ProcessProject(project, wait);
+            for (const std::string& failure : outcome.failures)
+                ReportWorkerProblem(project.projectId, QString::fromUtf8(failure.c_str()));
+        },
+        [this](const folio::WorkerProject& project) {
+            OnWindowThread<bool>([this, project] {
+                RemoveFinishedProject(project);
+                return true;
+            });
+        },
+        [this](const folio::WorkerProject& project, const std::string& message) {
+            ReportWorkerProblem(project.projectId, QString::fromUtf8(message.c_str()));
+        });
+    worker_ = worker.get();
+    return worker;
+}
