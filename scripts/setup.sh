@@ -15,6 +15,8 @@ packages=(
   libclang-rt-14-dev
   # wordstrip's office (UNO SDK for the build, the office for its end-to-end tests) and its benchmark
   libreoffice-writer-nogui libreoffice-dev hyperfine
+  # the Debian package, its checks and the screenshots
+  dpkg-dev fakeroot file desktop-file-utils appstream libxml2-utils man-db imagemagick xdotool
 )
 
 missing=()
