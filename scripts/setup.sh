@@ -7,6 +7,8 @@ packages=(
   # build
   g++ clang cmake ninja-build ccache pkg-config
   qt6-base-dev libgl-dev libxkbcommon-dev
+  # the site page's browser window; Qt's own Russian texts for the standard buttons
+  qt6-webengine-dev qt6-translations-l10n
   libcurl4-openssl-dev libzip-dev libpcre2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # window tests and screenshots

@@ -1,5 +1,6 @@
 // folioset: the book preparation workbench.
 
+#include "BrowserForm.h"
 #include "MainForm.h"
 
 #include "io/Error.h"
@@ -25,9 +26,7 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    // The window takes its settings file and program folder from a program path inside it.
-    const QString programPath = QString::fromStdString((programFolder.folder / "folioset").string());
-    TMainForm form({programPath, nullptr});
+    TMainForm form({QCoreApplication::applicationFilePath(), nullptr, BrowserFormFactory(), programFolder.folder});
     form.show();
     return app.exec();
 }

@@ -52,9 +52,10 @@ inline constexpr std::string_view Authors = "authors";
 inline constexpr std::string_view Genres = "genres";
 inline constexpr std::string_view Series = "series";
 
-// One boolean per option check box, stored under the check box's name. The settings page
-// reads every box with the default false; the processing worker reads some of them with
-// defaults of its own.
+// The stored check boxes of the window: one boolean each in [options], under the check
+// box's name, in this order (the window's component order, which is the order in which a
+// "project.cfg" written by the window holds them). The window loads and saves exactly these;
+// the processing worker reads some of them with defaults of its own.
 struct OptionBox {
     std::string_view name;
     bool processingDefault;
@@ -63,8 +64,11 @@ struct OptionBox {
 inline constexpr std::array<OptionBox, 17> OptionBoxes{{
     {"AddHeaderCB", true, true},
     {"RecodeCB", false, true},
-    {"NoDetectEncCB", false, false},
+    {"RBeforeCB", false, true},
+    {"RAfterCB", false, true},
+    {"VornProcessCB", true, true},
     {"PgAfterEmptyCB", false, true},
+    {"NoDetectEncCB", false, false},
     {"CreatePDBCB", true, true},
     {"CreateZIPCB", true, true},
     {"CreateXMLCB", false, false},
@@ -72,11 +76,8 @@ inline constexpr std::array<OptionBox, 17> OptionBoxes{{
     {"ProcessCB", false, false},
     {"SCreatePDBCB", false, false},
     {"SCreateZIPCB", false, false},
-    {"SImageSetCB", false, false},
-    {"RBeforeCB", false, true},
-    {"RAfterCB", false, true},
     {"SCreateWSLCB", false, false},
-    {"VornProcessCB", true, true},
+    {"SImageSetCB", false, false},
     {"StoryCB", false, false},
 }};
 // Set to true in the "project.cfg" of a new project, in this order.

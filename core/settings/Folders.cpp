@@ -1,7 +1,6 @@
 #include "settings/Folders.h"
 
 #include "settings/AppSettings.h"
-#include "table/TxtTable.h"
 
 namespace folio {
 
@@ -22,16 +21,6 @@ std::filesystem::path SettingsFileFor(const std::filesystem::path& executable)
     std::filesystem::path p = executable;
     p.replace_extension(".ini");
     return p;
-}
-
-std::string GetProjectFolder(const Folders& folders, long long projectId)
-{
-    std::string result;
-    if (projectId <= 0) return result;
-    TVtTxtTable table(folders.db + "projects.tbl");
-    if (table.Locate("id_projects", projectId)) result = folders.projects + table.GetValue("pj_folder") + "/";
-    table.Release();
-    return result;
 }
 
 } // namespace folio

@@ -3,6 +3,9 @@
 #include "FlatCheckBox.h"
 #include "MainForm.h"
 #include "ProgramFolderFixture.h"
+#include "ProjectSettingsPage.h"
+#include "ProjectTreePanel.h"
+#include "settings/AppSettings.h"
 #include "workers/VtFTPSend.h"
 #include "workers/VtProcessText.h"
 
@@ -22,11 +25,12 @@ using testsupport::writeFile;
 
 namespace {
 
+// The stored check boxes, in the catalogue's order, each found in the window by its name.
 QList<TfsCheckBox*> checkBoxes(const TMainForm& form)
 {
     QList<TfsCheckBox*> boxes;
-    for (QObject* c : form.Components())
-        if (auto* box = qobject_cast<TfsCheckBox*>(c)) boxes << box;
+    for (const auto& option : folio::projectkeys::OptionBoxes)
+        boxes << Find<TfsCheckBox>(form, std::string(option.name).c_str());
     return boxes;
 }
 
@@ -52,6 +56,7 @@ class MainFormTest : public QObject {
     Q_OBJECT
 private slots:
     void composition();
+    void storedCheckBoxesAreTheCatalogue();
     void startWithHeaderOnlyTable();
     void startWithoutProjectsTable();
     void startLoadsTheFirstProject();
@@ -74,27 +79,27 @@ void MainFormTest::composition()
                                "Связь с сайтом"};
     const QStringList names = {"ProjectTabSheet", "FilesTabSheet", "AuthorTabSheet", "GenresTabSheet",
                                "DescTabSheet",    "CitateTabSheet", "FTPTabSheet"};
-    QCOMPARE(form.PageControl->count(), 7);
+    QCOMPARE(Find<QTabWidget>(form, "PageControl")->count(), 7);
     for (int i = 0; i < 7; ++i) {
-        QCOMPARE(form.PageControl->tabText(i), pages[i]);
-        QCOMPARE(form.PageControl->widget(i)->objectName(), names[i]);
+        QCOMPARE(Find<QTabWidget>(form, "PageControl")->tabText(i), pages[i]);
+        QCOMPARE(Find<QTabWidget>(form, "PageControl")->widget(i)->objectName(), names[i]);
     }
-    QCOMPARE(form.PageControl->currentIndex(), 0);
+    QCOMPARE(Find<QTabWidget>(form, "PageControl")->currentIndex(), 0);
 
     QStringList items;
-    for (QAction* a : form.ProjectsPM->actions()) items << a->objectName() + "=" + a->text();
+    for (QAction* a : Find<QMenu>(form, "ProjectsPM")->actions()) items << a->objectName() + "=" + a->text();
     QCOMPARE(items, QStringList({"ClosePMN=Закрыть/Открыть проект", "DelPMN=Удалить проект",
                                  "AddPMN=Добавить проект", "AddDirPMN=Добавить по каталогу"}));
 
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(form.Splitter1->widget(0), static_cast<QWidget*>(form.ProjectTreeView));
-    QCOMPARE(form.ProjectTreeView->width(), 265);
-    QCOMPARE(form.Splitter1->handleWidth(), 5);
+    QCOMPARE(Find<QSplitter>(form, "Splitter1")->widget(0), static_cast<QWidget*>(Find<QTreeWidget>(form, "ProjectTreeView")));
+    QCOMPARE(Find<QTreeWidget>(form, "ProjectTreeView")->width(), 265);
+    QCOMPARE(Find<QSplitter>(form, "Splitter1")->handleWidth(), 5);
 
     // Two distinct 16 by 16 images: open and closed projects.
-    const QImage open = form.ImageList[0].pixmap(16, 16).toImage();
-    const QImage closed = form.ImageList[1].pixmap(16, 16).toImage();
+    const QImage open = form.Tree().ImageList[0].pixmap(16, 16).toImage();
+    const QImage closed = form.Tree().ImageList[1].pixmap(16, 16).toImage();
     QCOMPARE(open.size(), QSize(16, 16));
     QVERIFY(open != closed);
 
@@ -109,16 +114,31 @@ void MainFormTest::composition()
                                     "SCreateWSLCB", "SImageSetCB"}));
 }
 
+void MainFormTest::storedCheckBoxesAreTheCatalogue()
+{
+    ProgramFolderFixture f;
+    TMainForm form(f.options());
+    // A check box of the stored kind that the catalogue does not name would never be saved;
+    // a catalogued name without its box would be lost from every "project.cfg".
+    QStringList inWindow, catalogued;
+    for (const TfsCheckBox* box : form.findChildren<TfsCheckBox*>()) inWindow << box->objectName();
+    for (const auto& option : folio::projectkeys::OptionBoxes) catalogued << QString::fromStdString(std::string(option.name));
+    inWindow.sort();
+    catalogued.sort();
+    QCOMPARE(inWindow, catalogued);
+    QCOMPARE(catalogued.removeDuplicates(), 0);
+}
+
 void MainFormTest::startWithHeaderOnlyTable()
 {
     ProgramFolderFixture f;
     TMainForm form(f.options());
     QVERIFY(f.dialogs->shown.isEmpty());
-    QCOMPARE(form.ProjectTreeView->topLevelItemCount(), 0);
+    QCOMPARE(Find<QTreeWidget>(form, "ProjectTreeView")->topLevelItemCount(), 0);
     QCOMPARE(form.CurrentProjectId(), 0);
     for (TfsCheckBox* box : checkBoxes(form)) QVERIFY2(!box->isChecked(), qPrintable(box->objectName()));
-    QCOMPARE(form.AbzItemIndex(), 2); // "Выключить"
-    for (QTableWidget* grid : {form.RBeforeStringGrid, form.RAfterStringGrid}) {
+    QCOMPARE(form.SettingsPage().AbzItemIndex(), 2); // "Выключить"
+    for (QTableWidget* grid : {Find<QTableWidget>(form, "RBeforeStringGrid"), Find<QTableWidget>(form, "RAfterStringGrid")}) {
         QCOMPARE(gridTitles(grid), QStringList({"выражение", "строка для замены"}));
         QCOMPARE(grid->rowCount(), 1);
         QVERIFY(!grid->item(0, 0) || grid->item(0, 0)->text().isEmpty());
@@ -132,9 +152,9 @@ void MainFormTest::startWithoutProjectsTable()
     TMainForm form(f.options());
     QCOMPARE(f.dialogs->errors().size(), 1);
     QVERIFY(f.dialogs->errors()[0].contains("projects.tbl"));
-    QCOMPARE(form.ProjectTreeView->topLevelItemCount(), 0);
+    QCOMPARE(Find<QTreeWidget>(form, "ProjectTreeView")->topLevelItemCount(), 0);
     // The remaining steps were still done.
-    QCOMPARE(gridTitles(form.RBeforeStringGrid), QStringList({"выражение", "строка для замены"}));
+    QCOMPARE(gridTitles(Find<QTableWidget>(form, "RBeforeStringGrid")), QStringList({"выражение", "строка для замены"}));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(!std::filesystem::exists(f.db("projects.tbl")));
@@ -153,8 +173,8 @@ void MainFormTest::startLoadsTheFirstProject()
 
     QCOMPARE(form.CurrentProjectId(), 4);
     QCOMPARE(form.CurrentProjectName(), QStringLiteral("Книга"));
-    QCOMPARE(form.ProjectTreeView->topLevelItemCount(), 2);
-    QTreeWidgetItem* first = form.ProjectTreeView->topLevelItem(0);
+    QCOMPARE(Find<QTreeWidget>(form, "ProjectTreeView")->topLevelItemCount(), 2);
+    QTreeWidgetItem* first = Find<QTreeWidget>(form, "ProjectTreeView")->topLevelItem(0);
     QCOMPARE(first->data(0, Qt::UserRole).toLongLong(), 4);
     QStringList groups;
     for (int i = 0; i < first->childCount(); ++i)
@@ -164,14 +184,14 @@ void MainFormTest::startLoadsTheFirstProject()
     QCOMPARE(first->child(2)->child(0)->text(0), QStringLiteral("Пушкин"));
     QCOMPARE(first->child(2)->child(0)->data(0, Qt::UserRole).toLongLong(), 0);
     // Images: open project 0, closed project 1.
-    QCOMPARE(first->icon(0).cacheKey(), form.ImageList[0].cacheKey());
-    QCOMPARE(form.ProjectTreeView->topLevelItem(1)->icon(0).cacheKey(), form.ImageList[1].cacheKey());
+    QCOMPARE(first->icon(0).cacheKey(), form.Tree().ImageList[0].cacheKey());
+    QCOMPARE(Find<QTreeWidget>(form, "ProjectTreeView")->topLevelItem(1)->icon(0).cacheKey(), form.Tree().ImageList[1].cacheKey());
 
     QStringList checked;
     for (TfsCheckBox* box : checkBoxes(form))
         if (box->isChecked()) checked << box->objectName();
     QCOMPARE(checked, QStringList({"AddHeaderCB", "ProcessCB", "StoryCB"})); // "yes" reads as the default
-    QCOMPARE(form.AbzItemIndex(), 2);                                      // 7 is clamped to 2
+    QCOMPARE(form.SettingsPage().AbzItemIndex(), 2);                                      // 7 is clamped to 2
 }
 
 void MainFormTest::badProjectRowKeepsTheNodesBuiltSoFar()
@@ -183,7 +203,7 @@ void MainFormTest::badProjectRowKeepsTheNodesBuiltSoFar()
     TMainForm form(f.options());
     QCOMPARE(f.dialogs->errors().size(), 1);
     QVERIFY(f.dialogs->errors()[0].contains("\"x\""));
-    QCOMPARE(form.ProjectTreeView->topLevelItemCount(), 1);
+    QCOMPARE(Find<QTreeWidget>(form, "ProjectTreeView")->topLevelItemCount(), 1);
     QCOMPARE(form.CurrentProjectId(), 1);
     QCOMPARE(readFile(f.db("projects.tbl")), before);
 }
@@ -194,14 +214,14 @@ void MainFormTest::resizeSetsGridColumnWidths()
     TMainForm form(f.options());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.RBeforeStringGrid->setFixedWidth(401);
-    form.RAfterStringGrid->setFixedWidth(300);
+    Find<QTableWidget>(form, "RBeforeStringGrid")->setFixedWidth(401);
+    Find<QTableWidget>(form, "RAfterStringGrid")->setFixedWidth(300);
     form.resize(900, 600);
-    QTRY_COMPARE(form.RBeforeStringGrid->width(), 401);
-    QTRY_COMPARE(form.RBeforeStringGrid->columnWidth(0), 196);
-    QCOMPARE(form.RBeforeStringGrid->columnWidth(1), 196);
-    QCOMPARE(form.RBeforeStringGrid->horizontalHeader()->defaultSectionSize(), 196);
-    QCOMPARE(form.RAfterStringGrid->columnWidth(0), 146);
+    QTRY_COMPARE(Find<QTableWidget>(form, "RBeforeStringGrid")->width(), 401);
+    QTRY_COMPARE(Find<QTableWidget>(form, "RBeforeStringGrid")->columnWidth(0), 196);
+    QCOMPARE(Find<QTableWidget>(form, "RBeforeStringGrid")->columnWidth(1), 196);
+    QCOMPARE(Find<QTableWidget>(form, "RBeforeStringGrid")->horizontalHeader()->defaultSectionSize(), 196);
+    QCOMPARE(Find<QTableWidget>(form, "RAfterStringGrid")->columnWidth(0), 146);
 }
 
 void MainFormTest::closingWithoutProjectWritesNothing()
@@ -225,9 +245,9 @@ void MainFormTest::closingSavesTheCurrentProjectsOptions()
     f.addProject(1, "A", false, "[options]\r\nCreatePDBCB=1\r\n[files]\r\nsource=a.txt\r\n");
     {
         TMainForm form(f.options());
-        form.findChild<TfsCheckBox*>("RecodeCB")->setChecked(true);
-        form.findChild<TfsCheckBox*>("StoryCB")->setChecked(true);
-        form.SetAbzItemIndex(1);
+        Find<TfsCheckBox>(form, "RecodeCB")->setChecked(true);
+        Find<TfsCheckBox>(form, "StoryCB")->setChecked(true);
+        form.SettingsPage().SetAbzItemIndex(1);
         QVERIFY(form.close());
     }
     const std::string cfg = readFile(f.project(1) / "project.cfg");

@@ -5,6 +5,7 @@
 #include "MainForm.h"
 #include "ScriptedDialogs.h"
 #include "TestFiles.h"
+#include "WindowLookup.h"
 
 #include <QString>
 
@@ -22,6 +23,11 @@ public:
         testsupport::writeFile(dir / "db" / "projects.tbl", "id_projects\tpj_name\tpj_folder\tpj_closed\r\n");
     }
 
+    // A test fails when the dialogs' script was not followed.
+    ~ProgramFolderFixture() { dialogs->verify(); }
+    ProgramFolderFixture(const ProgramFolderFixture&) = delete;
+    ProgramFolderFixture& operator=(const ProgramFolderFixture&) = delete;
+
     std::filesystem::path db(const std::string& file) const { return dir.path() / "db" / file; }
     std::filesystem::path project(int id) const { return dir.path() / "projects" / ("Project" + std::to_string(id)); }
 
@@ -37,6 +43,6 @@ public:
 
     MainFormOptions options() const
     {
-        return {QString::fromStdString((dir.path() / "folioset").string()), dialogs};
+        return {QString::fromStdString((dir.path() / "folioset").string()), dialogs, {}, {}};
     }
 };

@@ -4,8 +4,12 @@
 #include "FlatCheckBox.h"
 #include "MainForm.h"
 #include "ProgramFolderFixture.h"
+#include "ProjectSettingsPage.h"
+#include "ProjectTreePanel.h"
+#include "settings/AppSettings.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QComboBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -19,7 +23,7 @@ namespace {
 
 const std::string kHeader = "id_projects\tpj_name\tpj_folder\tpj_closed\r\n";
 
-QTreeWidgetItem* projectNode(TMainForm& form, int index) { return form.ProjectTreeView->topLevelItem(index); }
+QTreeWidgetItem* projectNode(TMainForm& form, int index) { return Find<QTreeWidget>(form, "ProjectTreeView")->topLevelItem(index); }
 
 QTreeWidgetItem* groupNode(TMainForm& form, int project, const QString& caption)
 {
@@ -33,9 +37,9 @@ QTreeWidgetItem* groupNode(TMainForm& form, int project, const QString& caption)
 void click(TMainForm& form, QTreeWidgetItem* node)
 {
     for (QTreeWidgetItem* p = node->parent(); p; p = p->parent()) p->setExpanded(true);
-    form.ProjectTreeView->scrollToItem(node);
-    const QPoint at = form.ProjectTreeView->visualItemRect(node).center();
-    QTest::mouseClick(form.ProjectTreeView->viewport(), Qt::LeftButton, {}, at);
+    Find<QTreeWidget>(form, "ProjectTreeView")->scrollToItem(node);
+    const QPoint at = Find<QTreeWidget>(form, "ProjectTreeView")->visualItemRect(node).center();
+    QTest::mouseClick(Find<QTreeWidget>(form, "ProjectTreeView")->viewport(), Qt::LeftButton, {}, at);
     QCoreApplication::processEvents();
 }
 
@@ -45,13 +49,14 @@ void key(QWidget* target, Qt::Key k)
     QCoreApplication::processEvents();
 }
 
-TfsCheckBox* box(TMainForm& form, const char* name) { return form.findChild<TfsCheckBox*>(name); }
+TfsCheckBox* box(TMainForm& form, const char* name) { return Find<TfsCheckBox>(form, name); }
 
+// The checked stored boxes, in the catalogue's order.
 QStringList checkedBoxes(TMainForm& form)
 {
     QStringList names;
-    for (QObject* c : form.Components())
-        if (auto* b = qobject_cast<TfsCheckBox*>(c); b && b->isChecked()) names << b->objectName();
+    for (const auto& option : folio::projectkeys::OptionBoxes)
+        if (TfsCheckBox* b = box(form, std::string(option.name).c_str()); b->isChecked()) names << b->objectName();
     return names;
 }
 
@@ -95,6 +100,7 @@ private slots:
     void gridEditsAreSavedIntoTheProjectTheyWereLoadedFor();
     void gridKeys();
     void panelToggles();
+    void unscriptedQuestionsAndUnusedAnswersAreCaught();
 };
 
 void ProjectTreeTest::addingLeavesTheFirstProjectCurrent()
@@ -110,11 +116,11 @@ void ProjectTreeTest::addingLeavesTheFirstProjectCurrent()
     QCOMPARE(checkedBoxes(*s.form), QStringList({"CreateWSLCB"}));
 
     s.f.dialogs->inputAnswers.push_back(QStringLiteral("D"));
-    key(s.form->ProjectTreeView, Qt::Key_Insert);
+    key(Find<QTreeWidget>(*s.form, "ProjectTreeView"), Qt::Key_Insert);
     QCOMPARE(s.f.dialogs->shown.last(), QStringLiteral("input: Добавление проекта / Введите название"));
     QCOMPARE(s.form->CurrentProjectId(), 1);
     QCOMPARE(s.form->CurrentProjectName(), QStringLiteral("A"));
-    QCOMPARE(s.form->ProjectTreeView->topLevelItemCount(), 4);
+    QCOMPARE(Find<QTreeWidget>(*s.form, "ProjectTreeView")->topLevelItemCount(), 4);
     QCOMPARE(projectNode(*s.form, 3)->text(0), QStringLiteral("D"));
     QCOMPARE(checkedBoxes(*s.form), QStringList({"RecodeCB"})); // A's options
     QCOMPARE(readFile(s.f.project(4) / "project.cfg"),
@@ -125,19 +131,19 @@ void ProjectTreeTest::insertAddsEvenWithEmptyTableWhilePopupDoesNothing()
 {
     Shown s;
     s.open();
-    s.form->AddPMN->trigger(); // no current project: the popup's items do nothing
+    Find<QAction>(*s.form, "AddPMN")->trigger(); // no current project: the popup's items do nothing
     QVERIFY(s.f.dialogs->shown.isEmpty());
 
     s.f.dialogs->inputAnswers = {std::nullopt, QString(), QStringLiteral("Книга")};
-    key(s.form->ProjectTreeView, Qt::Key_Insert); // cancelled
-    key(s.form->ProjectTreeView, Qt::Key_Insert); // empty
-    QCOMPARE(s.form->ProjectTreeView->topLevelItemCount(), 0);
-    key(s.form->ProjectTreeView, Qt::Key_Insert);
-    QCOMPARE(s.form->ProjectTreeView->topLevelItemCount(), 1);
+    key(Find<QTreeWidget>(*s.form, "ProjectTreeView"), Qt::Key_Insert); // cancelled
+    key(Find<QTreeWidget>(*s.form, "ProjectTreeView"), Qt::Key_Insert); // empty
+    QCOMPARE(Find<QTreeWidget>(*s.form, "ProjectTreeView")->topLevelItemCount(), 0);
+    key(Find<QTreeWidget>(*s.form, "ProjectTreeView"), Qt::Key_Insert);
+    QCOMPARE(Find<QTreeWidget>(*s.form, "ProjectTreeView")->topLevelItemCount(), 1);
     QCOMPARE(s.form->CurrentProjectId(), 1); // the only project becomes current
     QCOMPARE(readFile(s.f.db("projects.tbl")), kHeader + "1\t\xCA\xED\xE8\xE3\xE0\tProject1\t0\r\n");
     QCOMPARE(checkedBoxes(*s.form), QStringList({"AddHeaderCB", "VornProcessCB", "CreatePDBCB", "CreateZIPCB"}));
-    QCOMPARE(s.form->AbzItemIndex(), 0); // "Авто"
+    QCOMPARE(s.form->SettingsPage().AbzItemIndex(), 0); // "Авто"
 }
 
 void ProjectTreeTest::deletingKeepsOrRemovesTheFolder()
@@ -148,8 +154,8 @@ void ProjectTreeTest::deletingKeepsOrRemovesTheFolder()
         s.f.addProject(2, "B");
         s.open();
         s.f.dialogs->confirmAnswers = {true};
-        s.form->ProjectTreeView->setCurrentItem(projectNode(*s.form, 0));
-        key(s.form->ProjectTreeView, Qt::Key_Delete);
+        Find<QTreeWidget>(*s.form, "ProjectTreeView")->setCurrentItem(projectNode(*s.form, 0));
+        key(Find<QTreeWidget>(*s.form, "ProjectTreeView"), Qt::Key_Delete);
         QCOMPARE(s.f.dialogs->shown, QStringList({"confirm: Действительно удалить?"}));
         QCOMPARE(readFile(s.f.db("projects.tbl")), kHeader + "2\tB\tProject2\t0\r\n");
         QVERIFY(std::filesystem::exists(s.f.project(1)));
@@ -163,10 +169,10 @@ void ProjectTreeTest::deletingKeepsOrRemovesTheFolder()
         s.open();
         QCOMPARE(checkedBoxes(*s.form), QStringList({"RecodeCB", "ProcessCB"}));
         s.f.dialogs->confirmAnswers = {true};
-        s.form->ProjectTreeView->setCurrentItem(projectNode(*s.form, 0));
-        s.form->DelPMN->trigger();
+        Find<QTreeWidget>(*s.form, "ProjectTreeView")->setCurrentItem(projectNode(*s.form, 0));
+        Find<QAction>(*s.form, "DelPMN")->trigger();
         QVERIFY(!std::filesystem::exists(s.f.project(1)));
-        QCOMPARE(s.form->ProjectTreeView->topLevelItemCount(), 0);
+        QCOMPARE(Find<QTreeWidget>(*s.form, "ProjectTreeView")->topLevelItemCount(), 0);
         QCOMPARE(s.form->CurrentProjectId(), 0);
         QCOMPARE(checkedBoxes(*s.form), QStringList({"AddHeaderCB", "VornProcessCB"}));
     }
@@ -179,12 +185,12 @@ void ProjectTreeTest::deletingAsksFirst()
     s.open();
     const std::string before = readFile(s.f.db("projects.tbl"));
     s.f.dialogs->confirmAnswers = {false};
-    s.form->ProjectTreeView->setCurrentItem(projectNode(*s.form, 0));
-    key(s.form->ProjectTreeView, Qt::Key_Delete);
+    Find<QTreeWidget>(*s.form, "ProjectTreeView")->setCurrentItem(projectNode(*s.form, 0));
+    key(Find<QTreeWidget>(*s.form, "ProjectTreeView"), Qt::Key_Delete);
     QCOMPARE(readFile(s.f.db("projects.tbl")), before);
     // Delete on a group node does nothing.
-    s.form->ProjectTreeView->setCurrentItem(groupNode(*s.form, 0, "Файлы"));
-    key(s.form->ProjectTreeView, Qt::Key_Delete);
+    Find<QTreeWidget>(*s.form, "ProjectTreeView")->setCurrentItem(groupNode(*s.form, 0, "Файлы"));
+    key(Find<QTreeWidget>(*s.form, "ProjectTreeView"), Qt::Key_Delete);
     QCOMPARE(s.f.dialogs->shown.size(), 1);
 }
 
@@ -194,11 +200,11 @@ void ProjectTreeTest::queuedProjectCannotBecomeCurrent()
     s.f.addProject(1, "A");
     s.f.addProject(2, "B");
     s.open();
-    s.form->PListComboBox->addItem("B", 2LL);
-    QVERIFY(s.form->IsProjectQueued(2));
-    QVERIFY(!s.form->IsProjectQueued(1));
+    s.form->Queue().Push(2, "B");
+    QVERIFY(s.form->Tree().IsProjectQueued(2));
+    QVERIFY(!s.form->Tree().IsProjectQueued(1));
     box(*s.form, "RecodeCB")->setChecked(true);
-    setCell(s.form->RBeforeStringGrid, 0, 0, "x");
+    setCell(Find<QTableWidget>(*s.form, "RBeforeStringGrid"), 0, 0, "x");
 
     click(*s.form, projectNode(*s.form, 1));
     QCOMPARE(s.form->CurrentProjectId(), 1);
@@ -210,7 +216,7 @@ void ProjectTreeTest::queuedProjectCannotBecomeCurrent()
     // Its group nodes do not open it either.
     click(*s.form, groupNode(*s.form, 1, "Файлы"));
     QCOMPARE(s.form->CurrentProjectId(), 1);
-    QCOMPARE(s.form->PageControl->currentIndex(), 0);
+    QCOMPARE(Find<QTabWidget>(*s.form, "PageControl")->currentIndex(), 0);
 }
 
 void ProjectTreeTest::groupNodesOpenTheirPagesAndReloadAnActivePage()
@@ -220,8 +226,8 @@ void ProjectTreeTest::groupNodesOpenTheirPagesAndReloadAnActivePage()
     s.f.addProject(2, "B", false, "[authors]\r\nAuthor=5\r\n");
     writeFile(s.f.project(2) / "rbefore.tbl", "expression\tvalue\r\nb\tB\r\n");
     s.open();
-    QCOMPARE(s.form->PageControl->currentIndex(), 0);
-    setCell(s.form->RBeforeStringGrid, 0, 0, "a");
+    QCOMPARE(Find<QTabWidget>(*s.form, "PageControl")->currentIndex(), 0);
+    setCell(Find<QTableWidget>(*s.form, "RBeforeStringGrid"), 0, 0, "a");
 
     // "Настройки" of B while the settings page is active: the page is reloaded for B,
     // after A's edits were saved into A.
@@ -229,19 +235,19 @@ void ProjectTreeTest::groupNodesOpenTheirPagesAndReloadAnActivePage()
     QCOMPARE(s.form->CurrentProjectId(), 2);
     QCOMPARE(s.form->CurrentProjectName(), QStringLiteral("B"));
     QCOMPARE(readFile(s.f.project(1) / "rbefore.tbl"), std::string("expression\tvalue\r\na\t\r\n"));
-    QCOMPARE(cell(s.form->RBeforeStringGrid, 0, 0), QStringLiteral("b"));
+    QCOMPARE(cell(Find<QTableWidget>(*s.form, "RBeforeStringGrid"), 0, 0), QStringLiteral("b"));
 
     click(*s.form, groupNode(*s.form, 1, "Серия"));
-    QCOMPARE(s.form->PageControl->currentIndex(), 3);
+    QCOMPARE(Find<QTabWidget>(*s.form, "PageControl")->currentIndex(), 3);
     click(*s.form, groupNode(*s.form, 0, "Жанр"));
-    QCOMPARE(s.form->PageControl->currentIndex(), 3);
+    QCOMPARE(Find<QTabWidget>(*s.form, "PageControl")->currentIndex(), 3);
     QCOMPARE(s.form->CurrentProjectId(), 1);
     // An entry node opens its group's page for its project.
     click(*s.form, groupNode(*s.form, 1, "Автор")->child(0));
-    QCOMPARE(s.form->PageControl->currentIndex(), 2);
+    QCOMPARE(Find<QTabWidget>(*s.form, "PageControl")->currentIndex(), 2);
     QCOMPARE(s.form->CurrentProjectId(), 2);
     click(*s.form, groupNode(*s.form, 1, "Цитата"));
-    QCOMPARE(s.form->PageControl->currentIndex(), 5);
+    QCOMPARE(Find<QTabWidget>(*s.form, "PageControl")->currentIndex(), 5);
 }
 
 void ProjectTreeTest::renamingAProjectAndRefusingGroups()
@@ -257,7 +263,7 @@ void ProjectTreeTest::renamingAProjectAndRefusingGroups()
     QCOMPARE(s.form->CurrentProjectName(), QStringLiteral("Новое имя"));
     QCOMPARE(readFile(s.f.db("projects.tbl")), kHeader + "1\t\xCD\xEE\xE2\xEE\xE5 \xE8\xEC\xFF\tProject1\t0\r\n");
 
-    s.form->ProjectTreeViewEdited(groupNode(*s.form, 0, "Файлы"), QStringLiteral("X"));
+    s.form->Tree().ProjectTreeViewEdited(groupNode(*s.form, 0, "Файлы"), QStringLiteral("X"));
     QCOMPARE(groupNode(*s.form, 0, "Файлы")->text(0), QStringLiteral("Файлы"));
 }
 
@@ -266,12 +272,12 @@ void ProjectTreeTest::closingAndReopeningToggleTheImage()
     Shown s;
     s.f.addProject(1, "A");
     s.open();
-    s.form->ClosePMN->trigger();
+    Find<QAction>(*s.form, "ClosePMN")->trigger();
     QCOMPARE(readFile(s.f.db("projects.tbl")), kHeader + "1\tA\tProject1\t1\r\n");
-    QCOMPARE(projectNode(*s.form, 0)->icon(0).cacheKey(), s.form->ImageList[1].cacheKey());
-    s.form->ClosePMN->trigger();
+    QCOMPARE(projectNode(*s.form, 0)->icon(0).cacheKey(), s.form->Tree().ImageList[1].cacheKey());
+    Find<QAction>(*s.form, "ClosePMN")->trigger();
     QCOMPARE(readFile(s.f.db("projects.tbl")), kHeader + "1\tA\tProject1\t0\r\n");
-    QCOMPARE(projectNode(*s.form, 0)->icon(0).cacheKey(), s.form->ImageList[0].cacheKey());
+    QCOMPARE(projectNode(*s.form, 0)->icon(0).cacheKey(), s.form->Tree().ImageList[0].cacheKey());
 }
 
 void ProjectTreeTest::rightClickKeepsTheSelection()
@@ -282,14 +288,14 @@ void ProjectTreeTest::rightClickKeepsTheSelection()
     s.open();
     click(*s.form, projectNode(*s.form, 0));
     QTreeWidgetItem* b = projectNode(*s.form, 1);
-    QTest::mouseClick(s.form->ProjectTreeView->viewport(), Qt::RightButton, {},
-                      s.form->ProjectTreeView->visualItemRect(b).center());
+    QTest::mouseClick(Find<QTreeWidget>(*s.form, "ProjectTreeView")->viewport(), Qt::RightButton, {},
+                      Find<QTreeWidget>(*s.form, "ProjectTreeView")->visualItemRect(b).center());
     QCoreApplication::processEvents();
-    QCOMPARE(s.form->ProjectTreeView->currentItem(), projectNode(*s.form, 0));
+    QCOMPARE(Find<QTreeWidget>(*s.form, "ProjectTreeView")->currentItem(), projectNode(*s.form, 0));
     QCOMPARE(s.form->CurrentProjectId(), 1);
     // "Удалить проект" then acts on the node selected before.
     s.f.dialogs->confirmAnswers = {true};
-    s.form->DelPMN->trigger();
+    Find<QAction>(*s.form, "DelPMN")->trigger();
     QCOMPARE(readFile(s.f.db("projects.tbl")), kHeader + "2\tB\tProject2\t0\r\n");
 }
 
@@ -298,14 +304,14 @@ void ProjectTreeTest::addingFromTheSourceFolder()
     Shown s;
     std::filesystem::create_directory(s.f.dir / "source");
     s.open();
-    key(s.form->ProjectTreeView, Qt::Key_F5);
+    key(Find<QTreeWidget>(*s.form, "ProjectTreeView"), Qt::Key_F5);
     QCOMPARE(s.f.dialogs->shown, QStringList({"message: нет свободных файлов"}));
 
     writeFile(s.f.dir / "source" / "a.txt", "");
     writeFile(s.f.dir / "source" / "b.doc", "");
-    key(s.form->ProjectTreeView, Qt::Key_F5);
+    key(Find<QTreeWidget>(*s.form, "ProjectTreeView"), Qt::Key_F5);
     QStringList names;
-    for (int i = 0; i < s.form->ProjectTreeView->topLevelItemCount(); ++i) names << projectNode(*s.form, i)->text(0);
+    for (int i = 0; i < Find<QTreeWidget>(*s.form, "ProjectTreeView")->topLevelItemCount(); ++i) names << projectNode(*s.form, i)->text(0);
     names.sort();
     QCOMPARE(names, QStringList({"a.txt", "b.doc"}));
     QVERIFY(std::filesystem::exists(s.f.dir / "source" / "a.txt")); // the files stay
@@ -317,14 +323,14 @@ void ProjectTreeTest::optionsFollowTheCurrentProject()
     s.f.addProject(1, "A", false, "[options]\r\nAbzRadioGroup=7\r\n");
     s.f.addProject(2, "B", false, "[options]\r\nStoryCB=1\r\nAbzRadioGroup=1\r\n");
     s.open();
-    QCOMPARE(s.form->AbzItemIndex(), 2);
+    QCOMPARE(s.form->SettingsPage().AbzItemIndex(), 2);
     box(*s.form, "NoDetectEncCB")->setChecked(true);
     click(*s.form, projectNode(*s.form, 1));
     const std::string a = readFile(s.f.project(1) / "project.cfg");
     QVERIFY(a.find("NoDetectEncCB=1") != std::string::npos);
     QVERIFY(a.find("AbzRadioGroup=2") != std::string::npos);
     QCOMPARE(checkedBoxes(*s.form), QStringList({"StoryCB"}));
-    QCOMPARE(s.form->AbzItemIndex(), 1);
+    QCOMPARE(s.form->SettingsPage().AbzItemIndex(), 1);
 }
 
 void ProjectTreeTest::gridEditsAreSavedIntoTheProjectTheyWereLoadedFor()
@@ -333,22 +339,22 @@ void ProjectTreeTest::gridEditsAreSavedIntoTheProjectTheyWereLoadedFor()
     s.f.addProject(1, "A");
     s.f.addProject(2, "B");
     s.open();
-    setCell(s.form->RBeforeStringGrid, 0, 0, "ё");
-    setCell(s.form->RBeforeStringGrid, 0, 1, "е");
-    s.form->RAfterStringGrid->setRowCount(3);
-    setCell(s.form->RAfterStringGrid, 0, 0, "a");
-    setCell(s.form->RAfterStringGrid, 0, 1, "b");
-    setCell(s.form->RAfterStringGrid, 2, 0, "c"); // after an empty expression: not saved
+    setCell(Find<QTableWidget>(*s.form, "RBeforeStringGrid"), 0, 0, "ё");
+    setCell(Find<QTableWidget>(*s.form, "RBeforeStringGrid"), 0, 1, "е");
+    Find<QTableWidget>(*s.form, "RAfterStringGrid")->setRowCount(3);
+    setCell(Find<QTableWidget>(*s.form, "RAfterStringGrid"), 0, 0, "a");
+    setCell(Find<QTableWidget>(*s.form, "RAfterStringGrid"), 0, 1, "b");
+    setCell(Find<QTableWidget>(*s.form, "RAfterStringGrid"), 2, 0, "c"); // after an empty expression: not saved
     click(*s.form, projectNode(*s.form, 1));
     QCOMPARE(readFile(s.f.project(1) / "rbefore.tbl"), std::string("expression\tvalue\r\n\xB8\t\xE5\r\n"));
     QCOMPARE(readFile(s.f.project(1) / "rafter.tbl"), std::string("expression\tvalue\r\na\tb\r\n"));
     QVERIFY(!std::filesystem::exists(s.f.project(2) / "rbefore.tbl"));
-    QCOMPARE(s.form->RBeforeStringGrid->rowCount(), 1);
-    QCOMPARE(cell(s.form->RBeforeStringGrid, 0, 0), QString());
+    QCOMPARE(Find<QTableWidget>(*s.form, "RBeforeStringGrid")->rowCount(), 1);
+    QCOMPARE(cell(Find<QTableWidget>(*s.form, "RBeforeStringGrid"), 0, 0), QString());
 
     click(*s.form, projectNode(*s.form, 0));
-    QCOMPARE(cell(s.form->RBeforeStringGrid, 0, 0), QStringLiteral("ё"));
-    QCOMPARE(s.form->RAfterStringGrid->rowCount(), 1);
+    QCOMPARE(cell(Find<QTableWidget>(*s.form, "RBeforeStringGrid"), 0, 0), QStringLiteral("ё"));
+    QCOMPARE(Find<QTableWidget>(*s.form, "RAfterStringGrid")->rowCount(), 1);
 }
 
 void ProjectTreeTest::gridKeys()
@@ -356,7 +362,7 @@ void ProjectTreeTest::gridKeys()
     Shown s;
     s.f.addProject(1, "A");
     s.open();
-    QTableWidget* grid = s.form->RBeforeStringGrid;
+    QTableWidget* grid = Find<QTableWidget>(*s.form, "RBeforeStringGrid");
     grid->setFocus();
     grid->setRowCount(4);
     grid->setCurrentCell(1, 0);
@@ -387,13 +393,33 @@ void ProjectTreeTest::panelToggles()
 {
     Shown s;
     s.open();
-    QTest::mouseClick(s.form->Label14, Qt::LeftButton);
-    QVERIFY(s.form->RBeforeStringGrid->isVisible());
-    QVERIFY(!s.form->RAfterStringGrid->isVisible());
-    QTRY_COMPARE(s.form->AfterPanel->height(), 17);
-    QTest::mouseClick(s.form->Label17, Qt::LeftButton);
-    QVERIFY(!s.form->RBeforeStringGrid->isVisible());
-    QTRY_COMPARE(s.form->BeforePanel->height(), 17);
+    QTest::mouseClick(Find<QLabel>(*s.form, "Label14"), Qt::LeftButton);
+    QVERIFY(Find<QTableWidget>(*s.form, "RBeforeStringGrid")->isVisible());
+    QVERIFY(!Find<QTableWidget>(*s.form, "RAfterStringGrid")->isVisible());
+    QTRY_COMPARE(Find<QWidget>(*s.form, "AfterPanel")->height(), 17);
+    QTest::mouseClick(Find<QLabel>(*s.form, "Label17"), Qt::LeftButton);
+    QVERIFY(!Find<QTableWidget>(*s.form, "RBeforeStringGrid")->isVisible());
+    QTRY_COMPARE(Find<QWidget>(*s.form, "BeforePanel")->height(), 17);
+}
+
+void ProjectTreeTest::unscriptedQuestionsAndUnusedAnswersAreCaught()
+{
+    Shown s;
+    s.f.addProject(1, "A");
+    s.open();
+    const std::string before = readFile(s.f.db("projects.tbl"));
+    Find<QTreeWidget>(*s.form, "ProjectTreeView")->setCurrentItem(projectNode(*s.form, 0));
+    key(Find<QTreeWidget>(*s.form, "ProjectTreeView"), Qt::Key_Delete); // no answer scripted
+    // The question ended the handler before anything was deleted, and it is on record.
+    QCOMPARE(readFile(s.f.db("projects.tbl")), before);
+    QCOMPARE(s.f.dialogs->violations.size(), 1);
+    QVERIFY(s.f.dialogs->violations[0].startsWith("unscripted confirm: "));
+    s.f.dialogs->inputAnswers.push_back(QStringLiteral("never asked"));
+    QCOMPARE(s.f.dialogs->problems().size(), 2);
+    QVERIFY(s.f.dialogs->problems()[1].contains("unused input answers"));
+    // This test provoked both on purpose: the fixture must not fail it.
+    s.f.dialogs->violations.clear();
+    s.f.dialogs->inputAnswers.clear();
 }
 
 QTEST_MAIN(ProjectTreeTest)

@@ -1,0 +1,34 @@
+#pragma once
+// The current project's stored options: the check boxes named in the catalogue
+// (folio::projectkeys::OptionBoxes), wherever they stand in the window, and the paragraph
+// radio group of the settings page, to and from [options] of the project's "project.cfg"
+// (LoadProjectOptions, SaveProjectOptions). A check box is stored when, and only when, its
+// name is in the catalogue; the keys are written in the catalogue's order.
+
+#include <vector>
+
+class PageContext;
+class ProjectSettingsPage;
+class QWidget;
+class TfsCheckBox;
+
+class ProjectOptions {
+public:
+    // Finds every catalogued check box under the window; a missing one is a programming
+    // error and fails here, at start-up.
+    ProjectOptions(PageContext& context, QWidget* window, ProjectSettingsPage& settingsPage);
+
+    void LoadProjectOptions();
+    void SaveProjectOptions();
+    // The options shown when no project is left: every box cleared but "Добавлять заголовок"
+    // and "Постобработка (с) Vorn".
+    void Reset();
+
+    // The stored boxes in the catalogue's order.
+    const std::vector<TfsCheckBox*>& Boxes() const { return boxes_; }
+
+private:
+    PageContext& context_;
+    ProjectSettingsPage& settingsPage_;
+    std::vector<TfsCheckBox*> boxes_;
+};

@@ -1,0 +1,251 @@
+#include "ProjectTreePanel.h"
+
+#include "Cp1251Text.h"
+#include "TabPage.h"
+#include "TreeImages.h"
+#include "project/ProjectList.h"
+#include "project/Projects.h"
+#include "queue/ProcessingQueue.h"
+#include "settings/AppSettings.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTreeWidget>
+
+namespace {
+
+struct GroupNode {
+    const char* caption;
+    int pageCode; // the page shown is pageCode - 1
+};
+constexpr GroupNode kGroups[] = {
+    {"Настройки", 1}, {"Файлы", 2}, {"Автор", 3}, {"Жанр", 4}, {"Серия", 4}, {"Описание", 5}, {"Цитата", 6},
+};
+constexpr int kAuthorGroup = 2, kGenreGroup = 3, kSeriesGroup = 4;
+
+long long nodeData(const QTreeWidgetItem* node) { return node->data(0, Qt::UserRole).toLongLong(); }
+
+// Counts the program's own changes of the tree, which are not the editor's edits.
+struct TreeUpdate {
+    int& depth;
+    explicit TreeUpdate(int& d) : depth(d) { ++depth; }
+    ~TreeUpdate() { --depth; }
+};
+
+} // namespace
+
+ProjectTreePanel::ProjectTreePanel(PageContext& context) : QObject(&context), context_(context)
+{
+    ImageList = MakeTreeImages();
+    ProjectTreeView = new QTreeWidget;
+    ProjectTreeView->setObjectName(QStringLiteral("ProjectTreeView"));
+    ProjectTreeView->setHeaderHidden(true);
+    ProjectTreeView->setIconSize(QSize(16, 16));
+    ProjectTreeView->setContextMenuPolicy(Qt::CustomContextMenu);
+    ProjectTreeView->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    ProjectTreeView->installEventFilter(this);
+    ProjectTreeView->viewport()->installEventFilter(this);
+    connect(ProjectTreeView, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* node, int) {
+        if (treeUpdates_ == 0) context_.RunHandler([&] { ProjectTreeViewEdited(node, node->text(0)); });
+    });
+    connect(ProjectTreeView, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem* node) { context_.RunHandler([&] { ProjectTreeViewExpanding(node); }); });
+
+    ProjectsPM = new QMenu(ProjectTreeView);
+    ProjectsPM->setObjectName(QStringLiteral("ProjectsPM"));
+    auto item = [&](const char* name, const QString& caption, void (ProjectTreePanel::*handler)()) {
+        QAction* action = ProjectsPM->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, [this, handler] { context_.RunHandler([&] { (this->*handler)(); }); });
+        return action;
+    };
+    ClosePMN = item("ClosePMN", QStringLiteral("Закрыть/Открыть проект"), &ProjectTreePanel::ClosePMNClick);
+    DelPMN = item("DelPMN", QStringLiteral("Удалить проект"), &ProjectTreePanel::DelPMNClick);
+    AddPMN = item("AddPMN", QStringLiteral("Добавить проект"), &ProjectTreePanel::AddPMNClick);
+    AddDirPMN = item("AddDirPMN", QStringLiteral("Добавить по каталогу"), &ProjectTreePanel::AddDirPMNClick);
+    connect(ProjectTreeView, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { ProjectsPM->popup(ProjectTreeView->viewport()->mapToGlobal(at)); });
+}
+
+QTreeWidgetItem* ProjectTreePanel::AddNode(QTreeWidgetItem* parent, const QString& text, long long data, int image)
+{
+    auto* node = new QTreeWidgetItem(QStringList{text});
+    node->setData(0, Qt::UserRole, data);
+    node->setIcon(0, ImageList[image]);
+    if (parent) parent->addChild(node);
+    else ProjectTreeView->addTopLevelItem(node);
+    return node;
+}
+
+void ProjectTreePanel::AddEntryNodes(QTreeWidgetItem* groupNode, const std::vector<std::string>& keys)
+{
+    for (const std::string& key : keys) AddNode(groupNode, FromCp1251(key), 0, 0);
+}
+
+void ProjectTreePanel::LoadProjectTree()
+{
+    TreeUpdate update(treeUpdates_);
+    ProjectTreeView->clear();
+    folio::ForEachProjectRow(context_.CurrentFolders(), [&](const folio::ProjectRow& row) {
+        const QString name = FromCp1251(row.name);
+        QTreeWidgetItem* project = AddNode(nullptr, name, row.id, row.closed ? 1 : 0);
+        project->setFlags(project->flags() | Qt::ItemIsEditable); // only project names can be edited
+        if (context_.CurrentProjectId() == 0) context_.SetCurrentProject(row.id, name);
+        std::vector<QTreeWidgetItem*> groups;
+        for (const GroupNode& group : kGroups)
+            groups.push_back(AddNode(project, QString::fromUtf8(group.caption), group.pageCode, 0));
+        const folio::ProjectChoiceKeys keys = folio::ReadProjectChoiceKeys(row.folder);
+        AddEntryNodes(groups[kAuthorGroup], keys.authors);
+        AddEntryNodes(groups[kGenreGroup], keys.genres);
+        AddEntryNodes(groups[kSeriesGroup], keys.series);
+    });
+}
+
+void ProjectTreePanel::AddProjectGroupNodes(long long projectId, std::string_view section, QTreeWidgetItem* groupNode)
+{
+    const std::string folder = context_.ProjectFolder(projectId);
+    if (folder.empty()) return; // no such project: nothing to list
+    const folio::IniFile config(folder + std::string(folio::projectkeys::ConfigFileName));
+    AddEntryNodes(groupNode, config.ReadSection(section));
+}
+
+bool ProjectTreePanel::IsProjectQueued(long long projectId) const
+{
+    return context_.Queue().Contains(projectId);
+}
+
+void ProjectTreePanel::ProjectTreeViewClick()
+{
+    PageHost& host = context_.Host();
+    if (context_.CurrentProjectId() > 0) host.SaveProjectOptions();
+    QTreeWidgetItem* node = ProjectTreeView->currentItem();
+    if (!node) return;
+
+    if (!node->parent()) { // a project
+        host.RunPageHide(host.ActivePage());
+        const long long id = nodeData(node);
+        if (IsProjectQueued(id)) return;
+        context_.SetCurrentProject(id, node->text(0));
+        host.LoadProjectOptions();
+        host.RunPageShow(host.ActivePage());
+        TreeUpdate update(treeUpdates_);
+        ProjectTreeView->collapseAll();
+        ProjectTreeView->expandRecursively(ProjectTreeView->indexFromItem(node));
+        return;
+    }
+    if (nodeData(node) != 0) { // a group
+        QTreeWidgetItem* project = node->parent();
+        if (IsProjectQueued(nodeData(project))) {
+            TreeUpdate update(treeUpdates_);
+            project->setExpanded(false);
+            for (int i = 0; i < project->childCount(); ++i) project->child(i)->setExpanded(false);
+            return;
+        }
+        context_.SetCurrentProject(nodeData(project), project->text(0));
+    } else { // an entry: it opens its group's page
+        node = node->parent();
+        QTreeWidgetItem* project = node->parent();
+        context_.SetCurrentProject(nodeData(project), project->text(0));
+    }
+    host.LoadProjectOptions();
+    host.ActivatePage(static_cast<int>(nodeData(node)) - 1);
+    if (context_.CurrentProjectId() > 0) host.LoadProjectOptions();
+}
+
+void ProjectTreePanel::ProjectTreeViewEdited(QTreeWidgetItem* node, const QString& newText)
+{
+    // Only project names are edited; group and entry nodes are not editable and keep their text.
+    if (node->parent()) return;
+    const long long id = nodeData(node);
+    const std::string name = folio::CleanProjectName(ToCp1251(newText));
+    const QString shown = FromCp1251(name);
+    if (shown != node->text(0)) {
+        TreeUpdate update(treeUpdates_);
+        node->setText(0, shown);
+    }
+    folio::RenameProjectRecord(context_.CurrentFolders(), id, name);
+    if (id == context_.CurrentProjectId()) context_.SetCurrentProjectName(shown);
+    context_.NotifyProjectListChanged();
+}
+
+void ProjectTreePanel::ProjectTreeViewExpanding(QTreeWidgetItem* node)
+{
+    if (!node->parent() && IsProjectQueued(nodeData(node))) {
+        TreeUpdate update(treeUpdates_);
+        node->setExpanded(false);
+    }
+}
+
+bool ProjectTreePanel::ProjectTreeViewKeyDown(int key)
+{
+    switch (key) {
+    case Qt::Key_Delete:
+        if (QTreeWidgetItem* node = ProjectTreeView->currentItem(); node && !node->parent())
+            DeleteProject(nodeData(node));
+        return true;
+    case Qt::Key_Insert:
+        if (const auto name = context_.GetDialogs().InputBox(context_.Window(), QStringLiteral("Добавление проекта"),
+                                                             QStringLiteral("Введите название"), QString());
+            name && !name->isEmpty())
+            AddProject(*name);
+        return true;
+    case Qt::Key_F5:
+        AddProjectsFromFolder();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ProjectTreePanel::ClosePMNClick()
+{
+    if (context_.CurrentProjectId() == 0) return;
+    folio::ToggleProjectClosed(context_.CurrentFolders(), context_.CurrentProjectId());
+    context_.NotifyProjectListChanged();
+    LoadProjectTree();
+}
+
+void ProjectTreePanel::DelPMNClick()
+{
+    if (context_.CurrentProjectId() != 0) ProjectTreeViewKeyDown(Qt::Key_Delete);
+}
+
+void ProjectTreePanel::AddPMNClick()
+{
+    if (context_.CurrentProjectId() != 0) ProjectTreeViewKeyDown(Qt::Key_Insert);
+}
+
+void ProjectTreePanel::AddDirPMNClick()
+{
+    if (context_.CurrentProjectId() != 0) ProjectTreeViewKeyDown(Qt::Key_F5);
+}
+
+bool ProjectTreePanel::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (watched == ProjectTreeView) {
+            bool handled = false;
+            context_.RunHandler([&] { handled = ProjectTreeViewKeyDown(static_cast<QKeyEvent*>(event)->key()); });
+            if (handled) return true;
+        }
+        break;
+    case QEvent::MouseButtonPress:
+        // A right click opens the popup menu without moving the selection.
+        if (watched == ProjectTreeView->viewport() && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+            return true;
+        break;
+    case QEvent::MouseButtonRelease:
+        if (watched == ProjectTreeView->viewport() && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            // After the view has moved the selection to the clicked node.
+            QMetaObject::invokeMethod(
+                this, [this] { context_.RunHandler([this] { ProjectTreeViewClick(); }); }, Qt::QueuedConnection);
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
