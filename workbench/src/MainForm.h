@@ -23,6 +23,7 @@ class ProjectSettingsPage;
 class ProjectTreePanel;
 class QSplitter;
 class QTabWidget;
+class WindowPlacement;
 
 namespace folio {
 class TVtFTPSend;
@@ -96,6 +97,7 @@ private:
     ProjectTreePanel* tree_ = nullptr;
     std::array<std::unique_ptr<TabPage>, kPageCount> pages_;
     std::unique_ptr<ProjectOptions> options_;
+    std::unique_ptr<WindowPlacement> placement_;
     std::unique_ptr<folio::TVtFTPSend> ftpSender_;
     std::unique_ptr<folio::TVtProcessText> processThread_;
     int activePage_ = static_cast<int>(PageId::Project);
