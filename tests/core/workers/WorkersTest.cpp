@@ -30,16 +30,17 @@ TEST(Workers, ProcessingWorkerTakesEveryQueuedProjectThenParks)
     std::deque<long long> queue{3, 1, 2};
     std::vector<long long> done;
     folio::TVtProcessText worker(
-        [&]() -> std::optional<long long> {
+        [&]() -> std::optional<folio::WorkerProject> {
             std::lock_guard lock(m);
             if (queue.empty()) return std::nullopt;
-            const long long id = queue.back(); // the newest first
+            folio::WorkerProject next;
+            next.projectId = queue.back(); // the newest first
             queue.pop_back();
-            return id;
+            return next;
         },
-        [&](long long id, const std::function<bool()>&) {
+        [&](const folio::WorkerProject& project, const std::function<bool()>&) {
             std::lock_guard lock(m);
-            done.push_back(id);
+            done.push_back(project.projectId);
         });
     worker.Start();
     std::this_thread::sleep_for(5ms);
@@ -57,11 +58,13 @@ TEST(Workers, AResumeDuringTheLastStepIsNotLost)
     // Many rounds of: the worker finds the queue empty while the owner queues and resumes.
     std::atomic<int> queued{0}, taken{0};
     folio::TVtProcessText worker(
-        [&]() -> std::optional<long long> {
-            if (taken.load() < queued.load()) return ++taken;
-            return std::nullopt;
+        [&]() -> std::optional<folio::WorkerProject> {
+            if (taken.load() >= queued.load()) return std::nullopt;
+            folio::WorkerProject next;
+            next.projectId = ++taken;
+            return next;
         },
-        [](long long, const std::function<bool()>&) {});
+        [](const folio::WorkerProject&, const std::function<bool()>&) {});
     worker.Start();
     for (int i = 0; i < 2000; ++i) {
         ++queued;

@@ -1,0 +1,101 @@
+#include "pipeline/AttachSource.h"
+
+#include "io/Error.h"
+#include "pipeline/WordConversion.h"
+#include "settings/AppSettings.h"
+#include "settings/IniFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+
+namespace folio {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool SameFolder(const fs::path& a, const fs::path& b)
+{
+    std::error_code ec;
+    return fs::equivalent(a, b, ec);
+}
+
+void CopyFileNoReplace(const std::string& from, const std::string& to)
+{
+    std::error_code ec;
+    fs::copy_file(from, to, fs::copy_options::none, ec);
+    if (ec) throw Error("Не удалось скопировать " + from + " в " + to + ": " + DescribeErrno(ec.value()));
+}
+
+} // namespace
+
+void MoveFileNoReplace(const std::string& from, const std::string& to)
+{
+    // A hard link then an unlink never replaces a file that is already there.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return;
+    }
+    const int err = errno;
+    if (err != EXDEV && err != EPERM && err != ENOTSUP && err != EMLINK)
+        throw Error("Не удалось переместить " + from + " в " + to + ": " + DescribeErrno(err));
+    CopyFileNoReplace(from, to);
+    std::error_code ec;
+    fs::remove(from, ec);
+}
+
+AttachResult AttachSource(const std::string& programFolder, const std::string& sourceFolder,
+                          const std::string& projectFolder, const std::string& file, const ChildWait& wait)
+{
+    AttachResult result;
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) {
+        result.message = "Файл " + file + " не найден или это не файл.";
+        return result;
+    }
+    const fs::path path(file);
+    const bool fromSourceFolder = SameFolder(path.parent_path().empty() ? fs::path(".") : path.parent_path(), sourceFolder);
+    std::string current = file;
+    std::string temporaryCopy;
+    if (IsWordDocumentName(path.filename().string())) {
+        if (!fromSourceFolder) {
+            // Converted as a copy inside the project folder; the editor's document stays.
+            temporaryCopy = projectFolder + path.filename().string();
+            try {
+                CopyFileNoReplace(file, temporaryCopy);
+            } catch (const Error& e) {
+                result.message = e.what();
+                return result;
+            }
+            current = temporaryCopy;
+        }
+        const WordConversion conversion = ConvertWordDocument(programFolder, current, wait);
+        if (!conversion.ok) {
+            if (!temporaryCopy.empty()) fs::remove(temporaryCopy, ec);
+            result.message = std::string(kWordConversionFailedMessage) + "\n" + conversion.reason;
+            return result;
+        }
+        current = conversion.textFile;
+        result.converted = true;
+    }
+    result.entry = fs::path(current).filename().string();
+    const std::string target = projectFolder + result.entry;
+    if (current != target) {
+        try {
+            if (fromSourceFolder || !temporaryCopy.empty()) MoveFileNoReplace(current, target);
+            else CopyFileNoReplace(current, target);
+        } catch (const Error& e) {
+            result.message = e.what();
+            return result;
+        }
+    }
+    IniFile config(projectFolder + std::string(projectkeys::ConfigFileName));
+    Write(config, projectkeys::Source, result.entry);
+    result.ok = true;
+    return result;
+}
+
+} // namespace folio

@@ -1,0 +1,54 @@
+#include "pipeline/ProcessProject.h"
+
+#include "io/Error.h"
+#include "pipeline/OutputBuilders.h"
+#include "pipeline/ProcessingOptions.h"
+#include "pipeline/TextPipeline.h"
+#include "settings/AppSettings.h"
+#include "settings/IniFile.h"
+
+namespace folio {
+
+ProjectOutcome ProcessProject(const WorkerProject& project, const ChildWait& converterWait)
+{
+    ProjectOutcome outcome;
+    if (project.projectFolder.empty()) {
+        outcome.reason = kProjectGoneReason;
+        return outcome;
+    }
+    IniFile config(project.projectFolder + std::string(projectkeys::ConfigFileName));
+    const ProcessingOptions options = ProcessingOptions::ReadStored(config);
+    const std::string source = Read(config, projectkeys::Source);
+
+    SourceText text;
+    try {
+        if (source.empty()) throw Error("не задан файл-источник");
+        text = ReadSourceFile(project.projectFolder + source);
+    } catch (const Error& e) {
+        outcome.status = ProjectOutcome::Status::NoSource;
+        outcome.reason = e.what();
+        return outcome;
+    }
+
+    const std::vector<std::string> lines = ProcessSourceLines(std::move(text.lines), options, project.projectFolder,
+                                                              project.dbFolder, text.wasUtf8);
+    OutputTarget target{project.projectFolder, project.jobFolder, project.programFolder,
+                        Read(config, projectkeys::BaseName)};
+    if (target.basename.empty()) throw Error(std::string(kNoBasenameMessage));
+    WriteTextFile(target.TextFile(), lines);
+    config.WriteBool(projectkeys::Options, "ProcessCB", true);
+    outcome.status = ProjectOutcome::Status::Processed;
+    outcome.made.push_back(target.TextFile());
+
+    const std::string title = Read(config, projectkeys::Title);
+    const auto record = [&](const BuildResult& r) {
+        if (r.Built()) outcome.made.push_back(r.file);
+        else outcome.failures.push_back(r.FullMessage());
+    };
+    if (options.CreatePDBCB) record(BuildPdb(target, project.pdbMaker, title, converterWait));
+    if (options.CreateZIPCB) record(BuildZip(target));
+    if (project.buildZtxt && options.CreateWSLCB) record(BuildZtxt(target, project.ztxtMaker, title, converterWait));
+    return outcome;
+}
+
+} // namespace folio

@@ -1,0 +1,34 @@
+#pragma once
+// From a project's source to its text file: the source read (a UTF-8 source recoded to
+// cp1251), the replacements before processing, the engine in the project's paragraph mode,
+// the replacements after processing and the header lines from "config.tbl".
+
+#include "pipeline/ProcessingOptions.h"
+
+#include <string>
+#include <vector>
+
+namespace folio {
+
+struct SourceText {
+    std::vector<std::string> lines; // cp1251
+    bool wasUtf8 = false;           // recoded from UTF-8 (then there is nothing to recode from cp866)
+};
+
+// Reads a source file as lines; throws folio::Error naming the file when it cannot be read.
+SourceText ReadSourceFile(const std::string& file);
+
+// The "cf_value" of every row of "config.tbl" whose "id_config" is "header", in table order.
+std::vector<std::string> ReadHeaderLines(const std::string& dbFolder);
+
+// The text file's lines for the source lines: "rbefore.tbl" when RBeforeCB, the engine,
+// "rafter.tbl" when RAfterCB (tables of the project folder), the header lines in front when
+// AddHeaderCB. Throws folio::Error when a replacement expression is rejected.
+std::vector<std::string> ProcessSourceLines(std::vector<std::string> sourceLines, const ProcessingOptions& options,
+                                            const std::string& projectFolder, const std::string& dbFolder,
+                                            bool sourceWasUtf8 = false);
+
+// Writes the lines, each followed by CR LF, replacing the file atomically.
+void WriteTextFile(const std::string& file, const std::vector<std::string>& lines);
+
+} // namespace folio

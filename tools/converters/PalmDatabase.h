@@ -1,0 +1,41 @@
+#pragma once
+// The Palm database container that both book formats live in: a 78-byte header (name,
+// attributes, dates, type and creator), the record list, and the records. All numbers are
+// big-endian.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace converters {
+
+struct PalmDatabase {
+    std::string name;            // at most 31 bytes are stored (see DatabaseName)
+    uint16_t attributes = 0;
+    uint16_t version = 0;
+    std::string type;            // 4 characters: "TEXt", "zTXT"
+    std::string creator;         // 4 characters: "REAd", "GPlm"
+    uint32_t uniqueIdBase = 0;   // record i gets uniqueIdBase + i
+    std::vector<std::string> records;
+};
+
+// The database's bytes; the dates are now, counted from 1904 as Palm devices count them.
+std::string SerializePalmDatabase(const PalmDatabase& db);
+
+// A book title as a database name: a title in UTF-8 becomes cp1251 (the books are cp1251
+// like their text), then it is cut to the 31 bytes the header holds beside its NUL.
+// An empty title gives `fallback` (cut the same way).
+std::string DatabaseName(std::string_view title, std::string_view fallback);
+
+void PutU16(std::string& out, uint16_t v);
+void PutU32(std::string& out, uint32_t v);
+
+// Writes the bytes to a temporary file beside `path` and renames it over `path`, so the
+// book is never seen half-written. Returns an empty text or the reason of the failure.
+std::string WriteFileReplacing(const std::string& path, std::string_view bytes);
+
+// The whole file; an empty text and a reason when it cannot be read.
+bool ReadInputFile(const std::string& path, std::string& bytes, std::string& reason);
+
+} // namespace converters

@@ -1,0 +1,28 @@
+#pragma once
+// PalmDoc text records: the text cut into records of 4,096 bytes (the last one shorter),
+// each compressed on its own with the PalmDoc LZ77 scheme.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace converters {
+
+inline constexpr size_t kPalmDocRecordSize = 4096;
+
+// One record's compressed bytes (`text` at most kPalmDocRecordSize bytes). The parse is
+// optimal for the format's token costs: every choice between a literal, a space pair, a
+// back-reference and an escaped run is made by dynamic programming over the record.
+std::string CompressPalmDocRecord(std::string_view text);
+
+// The inverse, for tests and checks: throws std::runtime_error on malformed input.
+std::string DecompressPalmDocRecord(std::string_view record);
+
+// Every record of the text, compressed, using up to `threads` threads.
+std::vector<std::string> CompressPalmDocText(std::string_view text, unsigned threads);
+
+// The complete book: record 0 (compression 2, text length, record count, record size
+// 4096, position 0), then the text records.
+std::vector<std::string> PalmDocRecords(std::string_view text, unsigned threads);
+
+} // namespace converters

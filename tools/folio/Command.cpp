@@ -1,0 +1,71 @@
+#include "Command.h"
+
+#include "text/Cp1251.h"
+#include "text/Utf8Source.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+
+namespace foliocli {
+
+namespace {
+
+std::vector<Command>& Registry()
+{
+    static std::vector<Command> commands;
+    return commands;
+}
+
+void WriteLine(std::FILE* stream, const std::string& line)
+{
+    std::fwrite(line.data(), 1, line.size(), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+CommandRegistration::CommandRegistration(const Command& command)
+{
+    auto& commands = Registry();
+    commands.push_back(command);
+    std::sort(commands.begin(), commands.end(), [](const Command& a, const Command& b) { return a.name < b.name; });
+}
+
+const std::vector<Command>& Commands() { return Registry(); }
+
+const Command* FindCommand(std::string_view name)
+{
+    for (const Command& c : Registry())
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+std::string Utf8(std::string_view cp1251Text) { return folio::cp1251::ToUtf8(cp1251Text); }
+
+std::string FromConsole(std::string_view utf8Text) { return folio::SourceBytesToCp1251(utf8Text); }
+
+void PrintLine(const std::string& line) { WriteLine(stdout, line); }
+
+void PrintError(const std::string& line) { WriteLine(stderr, "folio: " + line); }
+
+void Progress(const Context& context, const std::string& line)
+{
+    if (context.progress) WriteLine(stderr, line);
+}
+
+int UsageError(const std::string& message)
+{
+    PrintError(message);
+    WriteLine(stderr, "Try 'folio --help' for more information.");
+    return kUsage;
+}
+
+bool ParseProjectId(std::string_view text, long long& id)
+{
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
+    return ec == std::errc() && end == text.data() + text.size() && id > 0;
+}
+
+} // namespace foliocli

@@ -1,0 +1,64 @@
+#pragma once
+// The commands of the folio console tool. Each command lives in a file of its own and
+// registers itself with FOLIO_COMMAND; main() finds it by name. Adding a command is adding
+// a file (the build takes every .cpp of this folder).
+
+#include "settings/Folders.h"
+#include "settings/IniFile.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace foliocli {
+
+// Exit statuses: everything asked for was done / something failed / the command line is wrong.
+inline constexpr int kDone = 0;
+inline constexpr int kFailed = 1;
+inline constexpr int kUsage = 2;
+
+// What every command works on: the program folder and its settings.
+struct Context {
+    std::string programFolder; // with its trailing separator
+    folio::IniFile settings;
+    folio::Folders folders;
+    bool progress = false; // standard error is a terminal: say what is going on
+};
+
+struct Command {
+    std::string_view name;
+    std::string_view synopsis; // the arguments after the name, for --help
+    std::string_view summary;  // one line, for --help
+    // Whether the command needs the program folder's settings file (every command that
+    // touches projects does).
+    bool needsProgramFolder;
+    int (*run)(Context& context, const std::vector<std::string>& args);
+};
+
+// The registered commands, in name order.
+const std::vector<Command>& Commands();
+const Command* FindCommand(std::string_view name);
+
+struct CommandRegistration {
+    explicit CommandRegistration(const Command& command);
+};
+
+#define FOLIO_COMMAND_CAT2(a, b) a##b
+#define FOLIO_COMMAND_CAT(a, b) FOLIO_COMMAND_CAT2(a, b)
+// FOLIO_COMMAND({"name", "ARGS", "what it does", true, &RunName});
+#define FOLIO_COMMAND(...) \
+    static const ::foliocli::CommandRegistration FOLIO_COMMAND_CAT(folioCommand_, __LINE__)(::foliocli::Command __VA_ARGS__)
+
+// Console output. Texts of the core are UTF-8 already; project names and other table
+// values are cp1251 and go through Utf8().
+std::string Utf8(std::string_view cp1251Text);
+std::string FromConsole(std::string_view utf8Text); // an argument as cp1251
+void PrintLine(const std::string& line);            // standard output
+void PrintError(const std::string& line);           // "folio: " + line on standard error
+void Progress(const Context& context, const std::string& line);
+int UsageError(const std::string& message);         // prints it with a hint, returns kUsage
+
+// A project id argument: a whole number above 0.
+bool ParseProjectId(std::string_view text, long long& id);
+
+} // namespace foliocli

@@ -1,0 +1,91 @@
+// folio process ID...: each project as queueing and then the worker would process it.
+#include "Command.h"
+
+#include "pipeline/Basename.h"
+#include "pipeline/ProcessProject.h"
+#include "settings/AppSettings.h"
+#include "table/TxtTable.h"
+
+#include <optional>
+
+namespace foliocli {
+
+namespace {
+
+// The project's name from "projects.tbl", or nothing when the id is not there.
+std::optional<std::string> ProjectName(const Context& context, long long id)
+{
+    folio::TVtTxtTable table(context.folders.db + "projects.tbl");
+    std::optional<std::string> name;
+    if (table.Locate("id_projects", id)) name = table.GetValue("pj_name");
+    table.Abandon();
+    return name;
+}
+
+int RunProcess(Context& context, const std::vector<std::string>& args)
+{
+    if (args.empty()) return UsageError("process needs at least one project id");
+    std::vector<long long> ids;
+    for (const std::string& a : args) {
+        long long id = 0;
+        if (!ParseProjectId(a, id)) return UsageError("not a project id: " + a);
+        ids.push_back(id);
+    }
+
+    int status = kDone;
+    size_t n = 0;
+    for (const long long id : ids) {
+        ++n;
+        const std::string label = "project " + std::to_string(id);
+        const auto fail = [&](const std::string& who, const std::string& reason) {
+            PrintError(who + ": " + reason);
+            status = kFailed;
+        };
+        try {
+            const std::optional<std::string> name = ProjectName(context, id);
+            const std::string folder = folio::GetProjectFolder(context.folders, id);
+            if (!name || folder.empty()) {
+                fail(label, "no such project");
+                continue;
+            }
+            const std::string who = label + " (" + Utf8(*name) + ")";
+            Progress(context, "folio: [" + std::to_string(n) + "/" + std::to_string(ids.size()) + "] " + who);
+
+            const folio::BasenameResult basename = folio::PrepareBasename(context.folders.db, folder, *name);
+            if (!basename.ok) {
+                fail(who, basename.message);
+                continue;
+            }
+            folio::WorkerProject project;
+            project.projectId = id;
+            project.projectFolder = folder;
+            project.dbFolder = context.folders.db;
+            project.pdbMaker = Read(context.settings, folio::appkeys::ConvertersPdbMaker);
+            project.jobFolder = context.folders.jobs;
+            project.programFolder = context.programFolder;
+            project.buildZtxt = true;
+            project.ztxtMaker = Read(context.settings, folio::appkeys::ConvertersZtxtMaker);
+
+            const folio::ProjectOutcome outcome = folio::ProcessProject(project);
+            for (const std::string& file : outcome.made) PrintLine(file);
+            if (outcome.status != folio::ProjectOutcome::Status::Processed) {
+                fail(who, "not processed: " + outcome.reason);
+                continue;
+            }
+            for (const std::string& failure : outcome.failures) fail(who, failure);
+        } catch (const std::exception& e) {
+            fail(label, e.what());
+        }
+    }
+    return status;
+}
+
+} // namespace
+
+FOLIO_COMMAND({"process", "ID...",
+               "process the projects as the background worker does, each with its stored options: the "
+               "text file, the PDB and the ZIP, and the zTXT when the project asks for it; prints the "
+               "files made",
+               true, &RunProcess});
+
+} // namespace foliocli

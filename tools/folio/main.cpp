@@ -1,0 +1,90 @@
+// folio: what the workbench does to a project without a person's judgement, from the
+// console: list and add projects, attach sources, process projects into their book files.
+#include "Command.h"
+#include "ProgramFolder.h"
+
+#include "io/Error.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+void PrintHelp()
+{
+    std::string text =
+        "Usage: folio [--program-folder DIR] COMMAND [ARGUMENTS]\n"
+        "       folio --help\n"
+        "\n"
+        "Works on the program folder of folioset (the folder of folioset.ini): by default\n"
+        "the one folioset would use, else DIR.\n"
+        "\n"
+        "Commands:\n";
+    for (const foliocli::Command& c : foliocli::Commands()) {
+        std::string line = "  " + std::string(c.name);
+        if (!c.synopsis.empty()) line += " " + std::string(c.synopsis);
+        if (line.size() < 40) line.resize(40, ' ');
+        else line += "\n" + std::string(40, ' ');
+        text += line + std::string(c.summary) + "\n";
+    }
+    text +=
+        "\n"
+        "Project names and file names are UTF-8 on the console and cp1251 in the program folder.\n"
+        "Exit status: 0 everything asked for was done, 1 something failed (one line each on\n"
+        "standard error), 2 usage error.\n";
+    std::fputs(text.c_str(), stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace foliocli;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string programFolder;
+    bool folderGiven = false;
+    size_t i = 0;
+    for (; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            PrintHelp();
+            return kDone;
+        }
+        if (a == "--program-folder") {
+            if (i + 1 >= args.size()) return UsageError("--program-folder needs a folder");
+            programFolder = args[++i];
+            folderGiven = true;
+        } else if (a.starts_with("--program-folder=")) {
+            programFolder = a.substr(std::string_view("--program-folder=").size());
+            folderGiven = true;
+        } else if (a.starts_with("-")) {
+            return UsageError("unknown option " + a);
+        } else {
+            break;
+        }
+    }
+    if (i == args.size()) return UsageError("no command given");
+    const Command* command = FindCommand(args[i]);
+    if (!command) return UsageError("unknown command " + args[i]);
+    const std::vector<std::string> commandArgs(args.begin() + static_cast<long>(i) + 1, args.end());
+
+    if (!folderGiven) programFolder = DefaultProgramFolder();
+    if (programFolder.empty()) return UsageError("--program-folder needs a folder");
+    if (programFolder.back() != '/') programFolder += '/';
+    const std::string settingsFile = programFolder + "folioset.ini";
+    if (command->needsProgramFolder && !std::filesystem::is_regular_file(settingsFile)) {
+        PrintError("no program folder at " + programFolder + " (folioset.ini is missing there)");
+        return kFailed;
+    }
+    Context context{programFolder, folio::IniFile(settingsFile), {}, ::isatty(STDERR_FILENO) == 1};
+    try {
+        context.folders = folio::Folders::Compute(programFolder, context.settings);
+        return command->run(context, commandArgs);
+    } catch (const std::exception& e) {
+        PrintError(e.what());
+        return kFailed;
+    }
+}
