@@ -88,6 +88,25 @@ else
 fi
 [ -n "${FOLIO_SCREENSHOT:-}" ] && echo "screenshot: $FOLIO_SCREENSHOT"
 
+# The console tool finds the same folder, and a book is made with the installed converters
+# (found beside folio in /usr/bin, since the user's folder holds no programs).
+if [[ " ${programs[*]} " == *" folio "* ]]; then
+  step "folio as the same user: add a project with the sample source, process it"
+  cp "$data/source/sample.txt" "$work/station.txt"
+  id="$(as_new_user folio add "Часы на станции" --source "$work/station.txt")" || fail "folio add failed"
+  echo "folio add: $id"
+  # The author, as the authors page would store the editor's choice (a shipped author).
+  printf '[authors]\r\n%s=1\r\n' "$(printf 'Пушкин А.' | iconv -f utf-8 -t cp1251)" >>"$data/projects/Project$id/project.cfg"
+  as_new_user folio process "$id" || fail "folio process $id failed"
+  as_new_user folio projects
+  ls "$data/jobs/FTP"
+  ls "$data/jobs/FTP"/*.pdb >/dev/null 2>&1 || fail "no PDB made by the installed pdbmaker"
+  ls "$data/jobs/FTP"/*.zip >/dev/null 2>&1 || fail "no ZIP made"
+  for pdb in "$data"/jobs/FTP/*.pdb; do
+    [ "$(dd if="$pdb" bs=1 skip=60 count=8 2>/dev/null)" = TEXtREAd ] || fail "$pdb is not a PalmDoc book"
+  done
+fi
+
 # The editor works: a changed setting, a project of his own.
 printf '[projects]\r\ncount=1\r\n' >>"$data/folioset.ini"
 mkdir -p "$data/projects/Project1"

@@ -155,15 +155,17 @@ ProgramFolder ResolveProgramFolder(const ProgramFolderInputs& inputs)
     return result;
 }
 
+fs::path RunningExecutable()
+{
+    std::error_code ec;
+    return fs::read_symlink("/proc/self/exe", ec);
+}
+
 ProgramFolderInputs CurrentProgramFolderInputs(std::optional<fs::path> commandLineFolder, fs::path executable)
 {
     ProgramFolderInputs inputs;
     inputs.commandLineFolder = std::move(commandLineFolder);
-    if (executable.empty()) {
-        std::error_code ec;
-        executable = fs::read_symlink("/proc/self/exe", ec);
-    }
-    inputs.executable = std::move(executable);
+    inputs.executable = executable.empty() ? RunningExecutable() : std::move(executable);
     if (const char* v = std::getenv("XDG_DATA_HOME")) inputs.xdgDataHome = v;
     if (const char* v = std::getenv("HOME")) inputs.home = v;
     return inputs;

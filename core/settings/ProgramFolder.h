@@ -49,7 +49,10 @@ struct ProgramFolderInputs {
 // for the editor when there is none to be had.
 ProgramFolder ResolveProgramFolder(const ProgramFolderInputs& inputs);
 
-// The inputs of this process: its executable (/proc/self/exe unless given) and environment.
+// The running program's file (/proc/self/exe); empty when it cannot be read.
+std::filesystem::path RunningExecutable();
+
+// The inputs of this process: its executable (RunningExecutable() unless given) and environment.
 ProgramFolderInputs CurrentProgramFolderInputs(std::optional<std::filesystem::path> commandLineFolder,
                                                std::filesystem::path executable = {});
 

@@ -71,7 +71,14 @@ int main(int argc, char** argv)
     if (!command) return UsageError("unknown command " + args[i]);
     const std::vector<std::string> commandArgs(args.begin() + static_cast<long>(i) + 1, args.end());
 
-    if (!folderGiven) programFolder = DefaultProgramFolder();
+    if (!folderGiven) {
+        try {
+            programFolder = DefaultProgramFolder();
+        } catch (const std::exception& e) {
+            PrintError(e.what());
+            return kFailed;
+        }
+    }
     if (programFolder.empty()) return UsageError("--program-folder needs a folder");
     if (programFolder.back() != '/') programFolder += '/';
     const std::string settingsFile = programFolder + "folioset.ini";
