@@ -15,9 +15,14 @@ for tool in xvfb-run xdotool import; do
 done
 
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+# The first start's picture names the source folder: show it where an editor would have it.
+editor=/tmp/editor
+[ -e "$editor" ] && { echo "screenshots: $editor is in the way"; exit 1; }
+trap 'rm -rf "$work" "$editor"' EXIT
 program="$work/program"
 cmake -DSRC="$root/dist/data" -DDEST="$program" -P "$root/dist/assemble.cmake" >/dev/null
+fresh="$editor/.local/share/folioset"
+cmake -DSRC="$root/dist/data" -DDEST="$fresh" -P "$root/dist/assemble.cmake" >/dev/null
 
 # Files of the program folder are cp1251 with CR LF; written here in UTF-8.
 put() { mkdir -p "$(dirname "$program/$1")"; iconv -f utf-8 -t cp1251 | sed 's/\r*$/\r/' >"$program/$1"; }
@@ -119,8 +124,18 @@ mkdir -p "$out"
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
-# One picture per page: the window is found by its caption, the pages are stepped through
-# with Ctrl+Tab from the page control.
+# The window on the shipped folder as a first start shows it, then one picture per page of
+# the sample: the window is found by its caption, the pages are stepped through with
+# Ctrl+Tab from the page control.
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -s "$build/bin/folioset" "$fresh" "$out" <<'EOF'
+set -euo pipefail
+"$1" --program-folder "$2" &
+pid=$!
+trap 'kill $pid 2>/dev/null || true' EXIT
+window="$(xdotool search --sync --onlyvisible --name "система подготовки книг" | head -1)"
+sleep 2
+import -window "$window" "$3/0-first-start.png"
+EOF
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -s "$build/bin/folioset" "$program" "$out" <<'EOF'
 set -euo pipefail
 "$1" --program-folder "$2" &
