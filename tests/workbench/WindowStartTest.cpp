@@ -34,8 +34,7 @@ private slots:
     void anEmptyTreeSaysHowToBegin();
     void aTreeWithProjectsHasNoHint();
     void placeSizeAndTreeWidthComeBackAtTheNextStart();
-    void aPlaceOffEveryScreenComesBackOntoTheScreen();
-    void damagedPlacementValuesAreIgnored();
+    void storedPlacesAreCheckedBeforeUse();
 };
 
 void WindowStartTest::anEmptyTreeSaysHowToBegin()
@@ -116,36 +115,35 @@ void WindowStartTest::placeSizeAndTreeWidthComeBackAtTheNextStart()
     QCOMPARE(readFile(f.dir / "folioset.ini"), ini);
 }
 
-void WindowStartTest::aPlaceOffEveryScreenComesBackOntoTheScreen()
+void WindowStartTest::storedPlacesAreCheckedBeforeUse()
 {
-    ProgramFolderFixture f;
-    writeFile(f.dir / "folioset.ini",
-              "[window]\r\nleft=9000\r\ntop=-7000\r\nwidth=780\r\nheight=400\r\nmaximized=0\r\ntreewidth=200\r\n");
-    TMainForm form(f.options());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    QVERIFY2(available.contains(form.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                               .arg(form.x())
-                                                               .arg(form.y())
-                                                               .arg(form.width())
-                                                               .arg(form.height())));
-    QCOMPARE(form.size(), QSize(780, 400));
-    QTRY_COMPARE(Find<QSplitter>(form, "Splitter1")->sizes().value(0), 200);
-}
-
-void WindowStartTest::damagedPlacementValuesAreIgnored()
-{
-    ProgramFolderFixture f;
-    // A size too small to use and a tree wider than the window.
-    writeFile(f.dir / "folioset.ini",
-              "[window]\r\nleft=10\r\ntop=10\r\nwidth=12\r\nheight=abc\r\nmaximized=x\r\ntreewidth=5000\r\n");
-    TMainForm form(f.options());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(form.size(), QSize(812, 512));
-    QVERIFY(!form.isMaximized());
-    QTRY_COMPARE(Find<QSplitter>(form, "Splitter1")->sizes().value(0), 265);
+    struct Case {
+        const char* what;
+        const char* window; // the [window] section
+        QSize size;
+        int treeWidth;
+    };
+    const Case cases[] = {
+        {"a place off every screen (a monitor unplugged) comes back onto the screen",
+         "left=9000\r\ntop=-7000\r\nwidth=780\r\nheight=400\r\nmaximized=0\r\ntreewidth=200\r\n", {780, 400}, 200},
+        {"a size too small to use and a tree wider than the window are ignored",
+         "left=0\r\ntop=0\r\nwidth=12\r\nheight=abc\r\nmaximized=x\r\ntreewidth=5000\r\n", {812, 512}, 265},
+        {"a window larger than the screen is made to fit it",
+         "left=0\r\ntop=0\r\nwidth=5000\r\nheight=4000\r\nmaximized=0\r\ntreewidth=300\r\n", {5000, 4000}, 300},
+    };
+    for (const Case& c : cases) {
+        ProgramFolderFixture f;
+        writeFile(f.dir / "folioset.ini", std::string("[window]\r\n") + c.window);
+        TMainForm form(f.options());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        // Its title bar can be reached, and no more of it than a frame's width is off the screen.
+        QVERIFY2(available.contains(form.frameGeometry().topLeft()), c.what);
+        QVERIFY2(form.size() == c.size.boundedTo(available.size()), c.what);
+        QVERIFY2(!form.isMaximized(), c.what);
+        QTRY_COMPARE(Find<QSplitter>(form, "Splitter1")->sizes().value(0), c.treeWidth);
+    }
 }
 
 QTEST_MAIN(WindowStartTest)

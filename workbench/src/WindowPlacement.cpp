@@ -46,13 +46,15 @@ void WindowPlacement::Restore()
     const int height = Read(settings_, WindowHeight);
     if (width >= kMinWidth && height >= kMinHeight) place.geometry.setSize({width, height});
     place.geometry.moveTopLeft({Read(settings_, WindowLeft), Read(settings_, WindowTop)});
-    // A screen that is gone (a second monitor unplugged) must not take the window with it.
-    if (!QGuiApplication::screenAt(place.geometry.center())) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect available = screen->availableGeometry();
-            place.geometry.setSize(place.geometry.size().boundedTo(available.size()));
-            place.geometry.moveCenter(available.center());
-        }
+    // A screen that is gone (a second monitor unplugged) must not take the window with it,
+    // and a smaller screen than last time must still show all of it.
+    const QScreen* screen = QGuiApplication::screenAt(place.geometry.center());
+    const bool onScreen = screen != nullptr;
+    if (!onScreen) screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect available = screen->availableGeometry();
+        place.geometry.setSize(place.geometry.size().boundedTo(available.size()));
+        if (!onScreen) place.geometry.moveCenter(available.center());
     }
     const int tree = Read(settings_, WindowTreeWidth);
     if (tree >= kMinTreeWidth && tree <= place.geometry.width() - kMinPagesWidth) storedTreeWidth_ = tree;
