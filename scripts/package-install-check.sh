@@ -111,9 +111,8 @@ fi
 printf '[projects]\r\ncount=1\r\n' >>"$data/folioset.ini"
 mkdir -p "$data/projects/Project1"
 printf '[options]\r\nCreatePDBCB=1\r\n' >"$data/projects/Project1/project.cfg"
-# Names and contents: the window writes its tables back on every start (same bytes, new times),
-# so times are not compared here; the unit tests compare them for the folder's making alone.
-snapshot() { (cd "$data" && find . -printf '%y %p\n' | sort && find . -type f -exec sha256sum {} + | sort); }
+# Names, modification times and contents of everything in the user's folder.
+snapshot() { (cd "$data" && find . -printf '%y %p %T@\n' | sort && find . -type f -exec sha256sum {} + | sort); }
 snapshot >"$work/before"
 
 step "second start"
