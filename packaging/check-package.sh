@@ -107,7 +107,7 @@ fi
 
 # The packaged programs start (their libraries are there) and answer their help.
 help_option() { case "$1" in wordstrip) echo -h ;; *) echo --help ;; esac; }
-for program in foliotext wordstrip folio; do
+for program in foliotext wordstrip folio pdbmaker ztxtmaker; do
   [ -x "$root/usr/bin/$program" ] || continue
   "$root/usr/bin/$program" "$(help_option "$program")" >"$work/help" 2>&1 ||
     fail "$program $(help_option "$program") failed: $(head -3 "$work/help")"
