@@ -100,25 +100,14 @@ put projects/Project1/rbefore.tbl <<'EOF'
 expression	value
 \.\.\.	…
 EOF
-put projects/Project2/project.cfg <<'EOF'
-[options]
+# Two more as AddProject leaves them, each with an author; the third one processed and closed.
+new_project='[options]
 CreatePDBCB=1
 CreateZIPCB=1
 AddHeaderCB=1
-VornProcessCB=1
-[authors]
-Лермонтов М.=2
-EOF
-put projects/Project3/project.cfg <<'EOF'
-[options]
-CreatePDBCB=1
-CreateZIPCB=1
-AddHeaderCB=1
-VornProcessCB=1
-ProcessCB=1
-[authors]
-Тургенев И.=4
-EOF
+VornProcessCB=1'
+printf '%s\n[authors]\nЛермонтов М.=2\n' "$new_project" | put projects/Project2/project.cfg
+printf '%s\nProcessCB=1\n[authors]\nТургенев И.=4\n' "$new_project" | put projects/Project3/project.cfg
 
 mkdir -p "$out"
 export XDG_RUNTIME_DIR="$work/runtime"
