@@ -121,12 +121,39 @@ snapshot >"$work/after-start"
 diff "$work/before" "$work/after-start" >/dev/null && echo "the user's folder is unchanged" ||
   fail "a second start changed the user's folder: $(diff "$work/before" "$work/after-start" | head -5)"
 
-step "install again (an upgrade in place)"
+step "install again (the same version over itself)"
 apt_get install -y --reinstall --no-install-recommends "$deb" 2>&1 | grep -v "^\(Reading\|Building\) \|^(Reading database" || true
 start_window
+snapshot >"$work/after-reinstall"
+diff "$work/before" "$work/after-reinstall" >/dev/null && echo "the user's folder is unchanged" ||
+  fail "a reinstall changed the user's folder: $(diff "$work/before" "$work/after-reinstall" | head -5)"
+
+# A later version whose template changed a shipped file and added one: made from this package.
+step "upgrade to a later version with a changed template"
+newer="$work/newer"
+dpkg-deb -R "$deb" "$newer"
+version="$(dpkg-deb -f "$deb" Version)+1"
+sed -i "s/^Version: .*/Version: $version/" "$newer/DEBIAN/control"
+printf '[options]\r\nreadlines=20\r\n' >"$newer/usr/share/folioset/folioset.ini"
+printf '<html></html>\r\n' >"$newer/usr/share/folioset/templates/added.html"
+(cd "$newer" && find usr -type f -exec md5sum {} + >DEBIAN/md5sums)
+fakeroot dpkg-deb -b "$newer" "$work/folioset_${version}_amd64.deb" >/dev/null
+apt_get install -y --no-install-recommends "$work/folioset_${version}_amd64.deb" 2>&1 |
+  grep -v "^\(Reading\|Building\) \|^(Reading database" || true
+dpkg-query -W -f='${Status} ${Version}\n' folioset
+start_window
 snapshot >"$work/after-upgrade"
-diff "$work/before" "$work/after-upgrade" >/dev/null && echo "the user's folder is unchanged" ||
-  fail "an upgrade changed the user's folder: $(diff "$work/before" "$work/after-upgrade" | head -5)"
+# Every file of the editor's as it was; only the file the new template added came in (which
+# also changes the folders' times and the list of copied template files).
+files_of() { grep -v '^d \|\.folioset-template$\|\.folioset-template ' "$1" | sort; }
+missing="$(comm -23 <(files_of "$work/before") <(files_of "$work/after-upgrade"))"
+added="$(comm -13 <(files_of "$work/before") <(files_of "$work/after-upgrade") | grep -v "templates/added.html" || true)"
+grep -qx "templates/added.html" "$data/.folioset-template" || fail "the list of copied template files lacks the new file"
+[ -z "$missing$added" ] && echo "the user's folder is unchanged but for the new template file" ||
+  fail "an upgrade changed the user's folder: $missing $added"
+cmp -s "$newer/usr/share/folioset/templates/added.html" "$data/templates/added.html" ||
+  fail "the upgrade's new template file did not reach the user's folder"
+snapshot >"$work/before"
 
 step "remove"
 dpkg --remove folioset
