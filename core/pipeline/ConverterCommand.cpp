@@ -1,10 +1,10 @@
 #include "pipeline/ConverterCommand.h"
 
 #include "pipeline/WindowsCommandLine.h"
+#include "settings/ProgramFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 namespace folio {
 
@@ -34,20 +34,10 @@ std::string ResolveProgram(const std::string& program, const std::string& progra
 {
     if (program.empty() || program.front() == '/') return program;
     if (program.find('/') != std::string::npos) return programFolder + program;
-    const std::string beside = programFolder + program;
-    if (::access(beside.c_str(), F_OK) == 0) return beside;
-    if (const char* path = std::getenv("PATH")) {
-        std::string_view rest = path;
-        while (!rest.empty()) {
-            const size_t colon = rest.find(':');
-            std::string dir(rest.substr(0, colon));
-            rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-            if (dir.empty()) continue;
-            const std::string candidate = dir + "/" + program;
-            if (::access(candidate.c_str(), X_OK) == 0 && !std::filesystem::is_directory(candidate)) return candidate;
-        }
-    }
-    return beside;
+    const char* path = std::getenv("PATH");
+    const std::filesystem::path found =
+        FindCompanionProgram(program, {programFolder, InstalledProgramsFolder()}, path ? path : "");
+    return found.empty() ? programFolder + program : found.string();
 }
 
 } // namespace folio

@@ -19,8 +19,10 @@ std::vector<std::string> ZtxtConverterArguments(std::string_view ztxtMaker, cons
 
 // The program of a split command as a path to start: an absolute path as it is; a relative
 // path with a folder in it relative to the program folder; a bare name from the program
-// folder when it is there, else from the folders of PATH; a name found nowhere stays as it
-// is (starting it then fails with "not found"). `programFolder` ends with the separator.
+// folder when it is there, else from the installed programs' folder (InstalledProgramsFolder,
+// where an installed copy keeps its companions), else from the folders of PATH (FindCompanionProgram); a name
+// found nowhere is looked for in the program folder (starting it then fails with "not
+// found"). `programFolder` ends with the separator.
 std::string ResolveProgram(const std::string& program, const std::string& programFolder);
 
 } // namespace folio

@@ -1,5 +1,7 @@
 #include "pipeline/WordConversion.h"
 
+#include "pipeline/ConverterCommand.h"
+
 #include "text/Cp1251.h"
 
 #include <filesystem>
@@ -33,7 +35,8 @@ WordConversion ConvertWordDocument(const std::string& programFolder, const std::
     }
     std::string folder = fs::path(document).parent_path().string();
     if (folder.empty()) folder = ".";
-    const std::vector<std::string> args{programFolder + "wordstrip", "-o" + folder + "/", document};
+    // The program folder's own wordstrip, else the installed one (ResolveProgram).
+    const std::vector<std::string> args{ResolveProgram("wordstrip", programFolder), "-o" + folder + "/", document};
     const ChildOutcome outcome = RunChildProcess(args, wait);
     if (outcome.kind == ChildOutcome::Kind::NotStarted) {
         result.reason = "wordstrip (" + args[0] + "): " + DescribeChildOutcome(outcome, wait.bound);

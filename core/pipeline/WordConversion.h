@@ -1,6 +1,7 @@
 #pragma once
-// A Word document of the source folder turned into text by the program folder's wordstrip:
-//   <program folder>wordstrip -o<document's folder>/ <document>
+// A Word document of the source folder turned into text by wordstrip (the program folder's,
+// else the one installed beside the program or on PATH):
+//   wordstrip -o<document's folder>/ <document>
 // run without a shell, its standard streams on /dev/null, within a bounded wait. Success is
 // the document's name with ".txt" appearing in its folder; the document is then deleted.
 // A text file of that name that was already there is never taken for the conversion's

@@ -45,6 +45,14 @@ inline constexpr TextKey FtpUserDir{"ftp", "userdir", ""};
 // and a certificate file to trust besides the system's (a site with a certificate of its own).
 inline constexpr TextKey FtpTls{"ftp", "tls", "auto"};
 inline constexpr TextKey FtpCaFile{"ftp", "cafile", ""};
+// The main window between starts: the position of its frame, the size of its client area,
+// maximized, the tree's width. Written on closing when the editor changed them.
+inline constexpr IntKey WindowLeft{"window", "left", 0};
+inline constexpr IntKey WindowTop{"window", "top", 0};
+inline constexpr IntKey WindowWidth{"window", "width", 812};
+inline constexpr IntKey WindowHeight{"window", "height", 512};
+inline constexpr BoolKey WindowMaximized{"window", "maximized", false};
+inline constexpr IntKey WindowTreeWidth{"window", "treewidth", 265};
 } // namespace appkeys
 
 // "project.cfg" in each project folder.

@@ -48,6 +48,6 @@ public:
 
     MainFormOptions options() const
     {
-        return {QString::fromStdString((dir.path() / "folioset").string()), dialogs, {}};
+        return {QString::fromStdString((dir.path() / "folioset").string()), dialogs, {}, {}};
     }
 };

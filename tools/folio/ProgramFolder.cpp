@@ -1,17 +1,14 @@
 #include "ProgramFolder.h"
 
-#include <filesystem>
+#include "settings/ProgramFolder.h"
 
 namespace foliocli {
 
 std::string DefaultProgramFolder()
 {
-    // folioset's program folder is its executable's folder, and the build puts folio there
-    // beside it: so it is this executable's folder.
-    std::error_code ec;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return "./";
-    return self.parent_path().string() + "/";
+    // The same resolution as folioset's: this executable's folder when it holds
+    // folioset.ini, else the user's data folder, made from the installed template.
+    return folio::ResolveProgramFolder(folio::CurrentProgramFolderInputs(std::nullopt)).Path();
 }
 
 } // namespace foliocli

@@ -4,6 +4,7 @@
 #include "ProgramFolder.h"
 
 #include "io/Error.h"
+#include "settings/ProgramFolder.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -65,6 +66,8 @@ void PrintHelp()
 int main(int argc, char** argv)
 {
     using namespace foliocli;
+    // An installed folio finds wordstrip and the converters beside itself.
+    folio::SetInstalledProgramsFolder(folio::RunningExecutable().parent_path());
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string programFolder;
     bool folderGiven = false;
@@ -93,7 +96,14 @@ int main(int argc, char** argv)
     if (!command) return UsageError("unknown command " + args[i]);
     const std::vector<std::string> commandArgs(args.begin() + static_cast<long>(i) + 1, args.end());
 
-    if (!folderGiven) programFolder = DefaultProgramFolder();
+    if (!folderGiven) {
+        try {
+            programFolder = DefaultProgramFolder();
+        } catch (const std::exception& e) {
+            PrintError(e.what());
+            return kFailed;
+        }
+    }
     if (programFolder.empty()) return UsageError("--program-folder needs a folder");
     if (programFolder.back() != '/') programFolder += '/';
     const std::string settingsFile = programFolder + "folioset.ini";

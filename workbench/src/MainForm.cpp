@@ -3,6 +3,7 @@
 #include "AuthorsPage.h"
 #include "CitationPage.h"
 #include "DescriptionPage.h"
+#include "EmptyTreeHint.h"
 #include "GenresSeriesPage.h"
 #include "ProjectOptions.h"
 #include "ProjectProcessing.h"
@@ -12,6 +13,7 @@
 #include "SitePage.h"
 #include "SourceFilesPage.h"
 #include "io/TemporaryFiles.h"
+#include "WindowPlacement.h"
 #include "workers/VtFTPSend.h"
 #include "workers/VtProcessText.h"
 
@@ -39,11 +41,14 @@ QString TMainForm::Caption()
 
 TMainForm::TMainForm(MainFormOptions options, QWidget* parent) : QWidget(parent)
 {
-    // 1. The application settings file beside the program; the program folder with it.
+    // 1. The application settings file in the program folder.
     context_ = new PageContext(this, options.dialogs ? options.dialogs : std::make_shared<QtDialogs>(),
-                               options.executablePath.toStdString(), queue_);
+                               options.executablePath.toStdString(), queue_, options.programFolder);
     context_->SetHost(this);
     BuildWindow(std::move(options.browserFactory));
+    // Where the editor left the window last time.
+    placement_ = std::make_unique<WindowPlacement>(this, Splitter1, context_->Settings());
+    context_->RunHandler([this] { placement_->Restore(); });
     // 2.
     PageControl->setCurrentIndex(static_cast<int>(PageId::Project));
     activePage_ = static_cast<int>(PageId::Project);
@@ -101,6 +106,8 @@ void TMainForm::BuildWindow(SiteBrowserFactory browserFactory)
 
     tree_ = new ProjectTreePanel(*context_);
     Splitter1->addWidget(tree_->ProjectTreeView);
+    new EmptyTreeHint(tree_->ProjectTreeView,
+                      [this] { return QString::fromStdString(context_->CurrentFolders().source); });
 
     Panel1 = new QWidget;
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -194,7 +201,10 @@ void TMainForm::showEvent(QShowEvent* event)
     // The active page is shown for the first time with the window: fill it.
     if (!shownOnce_) {
         shownOnce_ = true;
+        placement_->Shown();
         context_->RunHandler([this] { RunPageShow(activePage_); });
+        // With no project yet the keys of the tree are the way in (EmptyTreeHint).
+        if (tree_->ProjectTreeView->topLevelItemCount() == 0) tree_->ProjectTreeView->setFocus();
     }
 }
 
@@ -224,6 +234,12 @@ void TMainForm::closeEvent(QCloseEvent* event)
     if (!ftpSender_->Suspended()) {
         ftpSender_->Suspend();
         ftpSender_->Disconnect();
+    }
+    // The window's place is a convenience, not the editor's data: a settings file that
+    // cannot be written (a read-only program folder) must not stop the window from closing.
+    try {
+        placement_->Save();
+    } catch (const std::exception&) {
     }
     event->accept();
 }

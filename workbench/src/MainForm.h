@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -23,6 +24,7 @@ class ProjectSettingsPage;
 class ProjectTreePanel;
 class QSplitter;
 class QTabWidget;
+class WindowPlacement;
 
 namespace folio {
 class TVtFTPSend;
@@ -36,6 +38,8 @@ struct MainFormOptions {
     std::shared_ptr<Dialogs> dialogs;
     // Makes the browser of the site page; empty: the window has no browser.
     SiteBrowserFactory browserFactory;
+    // The program folder with "folioset.ini"; empty: the executable's folder.
+    std::filesystem::path programFolder;
 };
 
 class TMainForm : public QWidget, private PageHost {
@@ -94,6 +98,7 @@ private:
     ProjectTreePanel* tree_ = nullptr;
     std::array<std::unique_ptr<TabPage>, kPageCount> pages_;
     std::unique_ptr<ProjectOptions> options_;
+    std::unique_ptr<WindowPlacement> placement_;
     std::unique_ptr<folio::TVtFTPSend> ftpSender_;
     std::unique_ptr<ProjectProcessing> processing_;
     std::unique_ptr<folio::TVtProcessText> processThread_;

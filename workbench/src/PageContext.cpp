@@ -1,17 +1,18 @@
 #include "PageContext.h"
 
 #include "settings/AppSettings.h"
+#include "settings/ProgramFolder.h"
 
 #include <QWidget>
 
 PageContext::PageContext(QWidget* window, std::shared_ptr<Dialogs> dialogs, const std::filesystem::path& executable,
-                         folio::ProcessingQueue& queue)
+                         folio::ProcessingQueue& queue, const std::filesystem::path& programFolder)
     : QObject(window),
       window_(window),
       dialogs_(std::move(dialogs)),
-      settings_(folio::SettingsFileFor(executable)),
+      settings_(programFolder.empty() ? folio::SettingsFileFor(executable) : programFolder / folio::SettingsFileName),
       queue_(queue),
-      programFolder_(executable.parent_path().string() + "/")
+      programFolder_((programFolder.empty() ? executable.parent_path() : programFolder).string() + "/")
 {
 }
 

@@ -52,8 +52,9 @@ public:
 class PageContext : public QObject {
     Q_OBJECT
 public:
+    // The program folder is the executable's own unless one is given (ProgramFolder.h).
     PageContext(QWidget* window, std::shared_ptr<Dialogs> dialogs, const std::filesystem::path& executable,
-                folio::ProcessingQueue& queue);
+                folio::ProcessingQueue& queue, const std::filesystem::path& programFolder = {});
 
     // The window the dialogs belong to.
     QWidget* Window() const { return window_; }

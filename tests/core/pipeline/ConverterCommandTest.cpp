@@ -1,4 +1,5 @@
 #include "pipeline/ConverterCommand.h"
+#include "settings/ProgramFolder.h"
 
 #include "TestFiles.h"
 
@@ -55,6 +56,14 @@ TEST(ConverterCommand, ProgramIsFoundBesideTheWorkbenchThenOnThePath)
     ::setenv("PATH", ("/nonexistent:" + bin.path().string()).c_str(), 1);
     EXPECT_EQ(folio::ResolveProgram("ztxtmaker", folder), bin.path().string() + "/ztxtmaker");
     EXPECT_EQ(folio::ResolveProgram("pdbmaker", folder), folder + "pdbmaker"); // the program folder first
+
+    // An installed program's companions, beside it, come before PATH.
+    testsupport::TempDir installed;
+    testsupport::writeFile(installed / "ztxtmaker", "#!/bin/sh\n");
+    ::chmod((installed / "ztxtmaker").c_str(), 0755);
+    folio::SetInstalledProgramsFolder(installed.path());
+    EXPECT_EQ(folio::ResolveProgram("ztxtmaker", folder), installed.path().string() + "/ztxtmaker");
+    folio::SetInstalledProgramsFolder({});
     ::setenv("PATH", oldPath.c_str(), 1);
 }
 
