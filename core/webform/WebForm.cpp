@@ -1,5 +1,7 @@
 #include "webform/WebForm.h"
 
+#include "metadata/ProjectChoice.h"
+
 #include "io/FileIO.h"
 #include "settings/AppSettings.h"
 #include "table/TxtTable.h"
@@ -55,17 +57,13 @@ WebFormValues ReadWebFormValues(const IniFile& cfg, WebFormInputs inputs)
     WebFormValues v;
     v.inputs = std::move(inputs);
     v.basename = Read(cfg, projectkeys::BaseName);
-    v.seriesName = cp1251::FromUtf8("Книга не в сериях");
-    const std::vector<std::string> series = cfg.ReadSection(projectkeys::Series);
-    if (!series.empty()) {
-        v.seriesName = series.front();
-        v.seriesId = cfg.ReadString(projectkeys::Series, series.front(), "0");
-        v.seriesNumber = cfg.ReadString(projectkeys::Options, "InSeriesNoEdit", "0");
-    }
-    for (const std::string& name : cfg.ReadSection(projectkeys::Genres))
-        v.genres.emplace_back(name, cfg.ReadString(projectkeys::Genres, name, ""));
-    for (const std::string& name : cfg.ReadSection(projectkeys::Authors))
-        v.authors.emplace_back(name, cfg.ReadString(projectkeys::Authors, name, ""));
+    // The choice sections through their readers: a name stored with escapes comes back as it is.
+    const BookSeries series = ReadBookSeries(cfg);
+    v.seriesName = series.name;
+    v.seriesId = series.id;
+    v.seriesNumber = series.number;
+    for (ChosenEntry& e : ReadProjectChoice(cfg, projectkeys::Genres)) v.genres.emplace_back(std::move(e.name), std::move(e.id));
+    for (ChosenEntry& e : ReadProjectChoice(cfg, projectkeys::Authors)) v.authors.emplace_back(std::move(e.name), std::move(e.id));
     return v;
 }
 

@@ -61,14 +61,14 @@ TEST(WebForm, ValuesFromProjectConfig)
     testsupport::writeFile(dir / "project.cfg",
                            cp("[options]\r\nInSeriesNoEdit=5\r\n[files]\r\nbasename=b_n\r\n"
                               "[series]\r\nПервая=11\r\nВторая=12\r\n"
-                              "[genres]\r\nПоэзия=4\r\nДрама=2\r\n[authors]\r\nЧехов А.=8\r\n"));
+                              "[genres]\r\nПоэзия=4\r\nДрама=2\r\n[authors]\r\nЧехов А.=8\r\n%20Ким %3D Ли=9\r\n"));
     folio::WebFormValues v = folio::ReadWebFormValues(folio::IniFile(dir / "project.cfg"), {});
     EXPECT_EQ(v.basename, "b_n");
     EXPECT_EQ(v.seriesName, cp("Первая"));
     EXPECT_EQ(v.seriesId, "11");
     EXPECT_EQ(v.seriesNumber, "5");
     EXPECT_EQ(v.genres, (std::vector<std::pair<std::string, std::string>>{{cp("Поэзия"), "4"}, {cp("Драма"), "2"}}));
-    EXPECT_EQ(v.authors, (std::vector<std::pair<std::string, std::string>>{{cp("Чехов А."), "8"}}));
+    EXPECT_EQ(v.authors, (std::vector<std::pair<std::string, std::string>>{{cp("Чехов А."), "8"}, {cp(" Ким = Ли"), "9"}})); // a stored escape is the name's own character
 
     // Without series the number is "0" whatever the key holds; nothing at all gives defaults.
     testsupport::writeFile(dir / "project.cfg", "[options]\r\nInSeriesNoEdit=5\r\n[series]\r\n");
