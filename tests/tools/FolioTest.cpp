@@ -123,7 +123,7 @@ TEST_F(Folio, AWordDocumentBecomesATextAndEveryBookFile)
     // A Word document made by the real office from a small text.
     const fs::path work = dir / "make";
     fs::create_directories(work);
-    testsupport::writeFile(work / "book.txt", "     Он сказал: \"Да - пора\".\n     Второй абзац книги.\n");
+    testsupport::writeFile(work / "book.txt", "     А. С. Пушкин\n     Он сказал: \"Да - пора\".\n     Второй абзац книги.\n");
     const std::string convert = "cd " + Quote(work.string()) + " && HOME=" + Quote(work.string()) +
                                 " soffice -env:UserInstallation=file://" + (work / "profile").string() +
                                 " --headless --norestore --infilter=Text:UTF8 --convert-to doc book.txt >/dev/null 2>&1";
@@ -136,9 +136,12 @@ TEST_F(Folio, AWordDocumentBecomesATextAndEveryBookFile)
     EXPECT_FALSE(fs::exists(program / "source/book.doc"));
     EXPECT_FALSE(fs::exists(program / "source/book.txt"));
     EXPECT_TRUE(fs::exists(Project("1") + "book.txt"));
-    Prepare("1");
+    // The author was found by an alias in the text, and the PDB title built from the template.
     std::string cfgText = testsupport::readFile(Project("1") + "project.cfg");
-    cfgText.insert(cfgText.find("[options]\r\n") + 11, "CreateWSLCB=1\r\ntitle=War\r\n");
+    EXPECT_NE(cfgText.find("[authors]\r\n\xCF\xF3\xF8\xEA\xE8\xED \xC0.=1\r\n"), std::string::npos) << cfgText; // Пушкин А.=1
+    const std::string title = "\xCF\xF3\xF8\xEA\xE8\xED \xC0. - \xC2\xEE\xE9\xED\xE0 \xE8 \xEC\xE8\xF0"; // Пушкин А. - Война и мир
+    EXPECT_NE(cfgText.find("title=" + title + "\r\n"), std::string::npos) << cfgText;
+    cfgText.insert(cfgText.find("[options]\r\n") + 11, "CreateWSLCB=1\r\n");
     testsupport::writeFile(Project("1") + "project.cfg", cfgText);
 
     r = Run("process 1");
@@ -154,7 +157,7 @@ TEST_F(Folio, AWordDocumentBecomesATextAndEveryBookFile)
     EXPECT_NE(text.find("\xAB\xC4\xE0 \x97 \xEF\xEE\xF0\xE0\xBB"), std::string::npos) << text;         // «Да — пора»
     EXPECT_EQ(bookfiles::PalmDocText(bookfiles::ReadDatabase(testsupport::readFile(pdb))), text);
     const bookfiles::Database z = bookfiles::ReadDatabase(testsupport::readFile(wsl));
-    EXPECT_EQ(z.name, "War");
+    EXPECT_EQ(z.name, title);
     EXPECT_EQ(bookfiles::ZtxtText(z), text);
 
     int err = 0;

@@ -4,13 +4,46 @@
 #include "pipeline/AttachSource.h"
 #include "pipeline/SourceEncoding.h"
 #include "project/Projects.h"
+#include "metadata/Aliases.h"
+#include "metadata/ProjectChoice.h"
+#include "metadata/Title.h"
+#include "settings/AppSettings.h"
 #include "settings/Folders.h"
+#include "settings/IniFile.h"
+#include "text/Cp866.h"
+#include "text/ListOrder.h"
+#include "text/TextLines.h"
+
+#include <algorithm>
 
 #include <optional>
 
 namespace foliocli {
 
 namespace {
+
+// As the files page does once a source is attached: the authors whose aliases occur in the
+// lines the viewer would show become the project's authors (in the author list's order), and
+// the PDB title is built from the name template.
+void ChooseAuthorsAndTitle(Context& context, const std::string& projectFolder, const std::string& projectName)
+{
+    folio::IniFile config(projectFolder + std::string(folio::projectkeys::ConfigFileName));
+    const std::string source = folio::Read(config, folio::projectkeys::Source);
+    folio::SourcePreview preview =
+        folio::ReadSourcePreview(projectFolder + source, folio::Read(context.settings, folio::appkeys::OptionsReadLines));
+    if (!preview.wasUtf8 && config.ReadBool(folio::projectkeys::Options, "RecodeCB", false))
+        for (std::string& line : preview.lines) folio::Cp866ToCp1251InPlace(line);
+
+    std::vector<std::string> authors =
+        folio::AuthorsNamedInText(context.folders.db, folio::JoinTextLines(preview.lines));
+    std::sort(authors.begin(), authors.end(), folio::ListLess);
+    authors.erase(std::unique(authors.begin(), authors.end()), authors.end());
+    const std::vector<std::string> chosen = folio::SaveChoice(config, context.folders.db, folio::choicelists::Authors, authors);
+
+    const std::optional<std::string> first = chosen.empty() ? std::nullopt : std::optional(chosen.front());
+    const std::string nameTemplate = folio::Read(context.settings, folio::appkeys::OptionsNameTemplate);
+    folio::Write(config, folio::projectkeys::Title, folio::BuildTitle(nameTemplate, first, projectName));
+}
 
 int RunAdd(Context& context, const std::vector<std::string>& args)
 {
@@ -47,6 +80,7 @@ int RunAdd(Context& context, const std::vector<std::string>& args)
         return kFailed;
     }
     folio::TestSourceEncoding(context.settings, projectFolder);
+    ChooseAuthorsAndTitle(context, projectFolder, FromConsole(*name));
     return kDone;
 }
 
