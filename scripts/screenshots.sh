@@ -33,6 +33,7 @@ add db/authors.tbl <<'EOF'
 EOF
 add db/aliases.tbl <<'EOF'
 100	Кузнецова Елена
+100	Елена Кузнецова
 EOF
 add db/projects.tbl <<'EOF'
 1	Часы на станции	Project1	0
@@ -89,7 +90,8 @@ source=station.txt
 [series]
 Русская классика=1
 EOF
-cp "$program/source/sample.txt" "$program/projects/Project1/station.txt"
+# The source names its author, so loading it on the files page finds her by her alias.
+{ printf 'Елена Кузнецова\r\n' | iconv -f utf-8 -t cp1251; cat "$program/source/sample.txt"; } >"$program/projects/Project1/station.txt"
 put projects/Project1/description.txt <<'EOF'
 Рассказ о смотрителе маленькой станции, его часах и девочке, которая ждала бабушку.
 EOF
