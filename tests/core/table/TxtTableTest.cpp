@@ -308,7 +308,7 @@ TEST(TxtTable, RefusesValuesTheFormatCannotHold)
 {
     TempDir dir;
     writeFile(dir / "t.tbl", "id\tname\r\n1\tx\r\n");
-    for (const std::string bad : {"a\tb"s, "a\nb"s, "a\rb"s, "a\0b"s}) {
+    for (const std::string& bad : {"a\tb"s, "a\nb"s, "a\rb"s, "a\0b"s}) {
         {
             TVtTxtTable t(dir / "t.tbl");
             EXPECT_THROW(t.SetValue("name", bad), Error);
