@@ -4,6 +4,7 @@
 #include "table/TxtTable.h"
 #include "text/Capitals.h"
 #include "text/Cp1251.h"
+#include "text/DecimalText.h"
 #include "text/TextLines.h"
 #include "text/TextTrims.h"
 #include "text/Transliterate.h"
@@ -88,15 +89,6 @@ private:
     bool blocked_ = false;
 };
 
-bool ParseDecimal(std::string_view text, long long& out)
-{
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return false;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size();
-}
 
 } // namespace
 
@@ -133,7 +125,7 @@ ListLine ParseListLine(std::string_view line)
     const size_t semicolon = line.find(';');
     if (semicolon == std::string_view::npos) return result;
     const std::string_view idText = line.substr(0, semicolon);
-    if (!ParseDecimal(idText, result.id))
+    if (!ParseDecimalInteger(idText, result.id))
         throw Error("\"" + cp1251::ToUtf8(idText) + "\" не является целым числом");
     std::vector<std::string_view> pieces;
     std::string_view rest = line.substr(semicolon + 1);

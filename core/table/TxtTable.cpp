@@ -5,6 +5,7 @@
 #include "io/PathLock.h"
 #include "table/TableText.h"
 #include "text/Cp1251.h"
+#include "text/DecimalText.h"
 
 #include <charconv>
 #include <exception>
@@ -15,17 +16,6 @@ namespace {
 std::string tableName(const std::filesystem::path& file)
 {
     return "\"" + (file.empty() ? std::string("(без файла)") : file.filename().string()) + "\"";
-}
-
-// Decimal integer with an optional sign, blanks around it allowed.
-bool parseInteger(std::string_view text, long long& out)
-{
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return false;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size();
 }
 
 std::string valueText(const TVtTxtTable::Value& value)
@@ -147,7 +137,7 @@ long long TVtTxtTable::integerField(int row, std::string_view column) const
     const std::string_view field =
         tabletext::ReadField(rows_[static_cast<size_t>(row)], columnPosition(column));
     long long number = 0;
-    if (!parseInteger(field, number))
+    if (!ParseDecimalInteger(field, number))
         throw Error("Таблица " + tableName(fileName_) + ": значение \"" + cp1251::ToUtf8(field) +
                     "\" в столбце \"" + cp1251::ToUtf8(column) + "\" (строка " +
                     std::to_string(row + 1) + ") не является числом");
