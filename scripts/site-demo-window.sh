@@ -18,7 +18,7 @@ main="$(window 'система подготовки книг')"
 xdotool windowmove "$main" 0 0 windowsize "$main" 1000 640
 sleep 1
 echo "zip of another book" >"$prog/jobs/FTP/chehoa_step.zip"
-xdotool mousemove 792 9 click 1          # the page "Связь с сайтом"
+xdotool mousemove 740 9 click 1          # the page "Связь с сайтом"
 sleep 1.5
 import -window root -crop 1000x640+0+0 "$shots/site-page.png"
 xdotool mousemove 881 192 click 1        # "Отправить файлы в каталог FTP"
