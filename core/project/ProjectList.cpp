@@ -1,5 +1,7 @@
 #include "project/ProjectList.h"
 
+#include "project/ProjectFolderName.h"
+
 #include "metadata/ProjectChoice.h"
 #include "settings/AppSettings.h"
 #include "table/TxtTable.h"
@@ -15,7 +17,8 @@ void ForEachProjectRow(const Folders& folders, const std::function<void(const Pr
         row.closed = table.ValueEquals("pj_closed", 1LL);
         row.id = table.GetInteger("id_projects");
         row.name = table.GetValue("pj_name");
-        row.folder = folders.projects + table.GetValue("pj_folder") + "/";
+        const std::string folder = table.GetValue("pj_folder");
+        if (IsPlainFolderName(folder)) row.folder = folders.projects + folder + "/";
         visit(row);
     }
 }
@@ -26,11 +29,13 @@ std::string GetProjectFolder(const Folders& folders, long long projectId)
     TVtTxtTable table(folders.db + "projects.tbl");
     table.Abandon();
     if (!table.Locate("id_projects", projectId)) return {};
-    return folders.projects + table.GetValue("pj_folder") + "/";
+    const std::string folder = table.GetValue("pj_folder");
+    return IsPlainFolderName(folder) ? folders.projects + folder + "/" : std::string();
 }
 
 ProjectChoiceKeys ReadProjectChoiceKeys(const std::string& projectFolder)
 {
+    if (projectFolder.empty()) return {};
     const IniFile config(projectFolder + std::string(projectkeys::ConfigFileName));
     return {ReadChoiceNames(config, projectkeys::Authors), ReadChoiceNames(config, projectkeys::Genres),
             ReadChoiceNames(config, projectkeys::Series)};

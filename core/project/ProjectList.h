@@ -13,7 +13,7 @@ namespace folio {
 struct ProjectRow {
     long long id = 0;
     std::string name;   // "pj_name"
-    std::string folder; // the project folder: <projects>/<pj_folder>/
+    std::string folder; // the project folder: <projects>/<pj_folder>/; empty when "pj_folder" is no plain name
     bool closed = false;
 };
 
@@ -24,7 +24,7 @@ void ForEachProjectRow(const Folders& folders, const std::function<void(const Pr
 
 // The names of the entries of the [authors], [genres] and [series] sections of a project
 // folder's "project.cfg" (the keys decoded, see metadata/ChoiceKey.h), in file order. A
-// missing file lists nothing.
+// missing file or an empty folder lists nothing.
 struct ProjectChoiceKeys {
     std::vector<std::string> authors, genres, series;
 };

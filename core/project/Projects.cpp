@@ -1,5 +1,7 @@
 #include "project/Projects.h"
 
+#include "project/ProjectFolderName.h"
+
 #include "settings/AppSettings.h"
 #include "table/TxtTable.h"
 #include "io/Error.h"
@@ -25,14 +27,6 @@ long long highestId(TVtTxtTable& table)
         if (ec == std::errc() && end == field.data() + field.size() && id > highest) highest = id;
     }
     return highest;
-}
-
-// "pj_folder" is edited by hand at times: only one plain name inside the projects folder is
-// a project folder; anything else could name a folder the program must never delete.
-bool IsPlainFolderName(std::string_view name)
-{
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
 } // namespace

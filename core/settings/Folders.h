@@ -25,7 +25,8 @@ struct Folders {
 std::filesystem::path SettingsFileFor(const std::filesystem::path& executable);
 
 // The project folder of a project id ("<projects>/<pj_folder>/"), or an empty text when the
-// id is not above 0 or is not in "projects.tbl". Reads "projects.tbl" without writing it back
+// id is not above 0, is not in "projects.tbl", or its "pj_folder" is not one plain folder
+// name (project/ProjectFolderName.h). Reads "projects.tbl" without writing it back
 // (defined with the other project-list reads in project/ProjectList.cpp).
 std::string GetProjectFolder(const Folders& folders, long long projectId);
 

@@ -1,5 +1,7 @@
 #include "PageContext.h"
 
+#include "io/Error.h"
+
 #include "settings/AppSettings.h"
 #include "settings/ProgramFolder.h"
 
@@ -46,6 +48,14 @@ const std::string& PageContext::CurrentProjectFolder()
         folderKnown_ = true;
     }
     return currentFolder_;
+}
+
+const std::string& PageContext::RequireProjectFolder()
+{
+    const std::string& folder = CurrentProjectFolder();
+    if (folder.empty())
+        throw folio::Error("У проекта нет своей папки в папке проектов: проверьте столбец \"pj_folder\" в \"projects.tbl\"");
+    return folder;
 }
 
 std::string PageContext::ProjectFolder(long long projectId)

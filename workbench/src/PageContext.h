@@ -81,6 +81,9 @@ public:
     // current project or it is not in "projects.tbl". Looked up once per current project
     // and list change.
     const std::string& CurrentProjectFolder();
+    // The same for work that must write into it (processing, the web page): a project without
+    // a folder of its own inside the projects folder fails with a message that says so.
+    const std::string& RequireProjectFolder();
     // The folder of any project: the current one from the remembered lookup.
     std::string ProjectFolder(long long projectId);
 

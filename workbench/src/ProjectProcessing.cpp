@@ -68,7 +68,7 @@ void ProjectProcessing::ProcessBitBtnClick()
     if (id <= 0) return;
     PageHost& host = context_.Host();
     host.RunPageHide(static_cast<int>(PageId::Project)); // the replacement grids into their tables
-    const std::string folder = context_.CurrentProjectFolder();
+    const std::string folder = context_.RequireProjectFolder();
     const std::string configFile = folder + std::string(folio::projectkeys::ConfigFileName);
 
     const auto* processed = context_.Window()->findChild<TfsCheckBox*>(QStringLiteral("ProcessCB"));
@@ -135,7 +135,7 @@ void ProjectProcessing::AddToThreadQueueButtonClick()
     const long long id = context_.CurrentProjectId();
     if (id <= 0) return;
     context_.Host().SaveProjectOptions();
-    const folio::BasenameResult made = folio::PrepareBasename(context_.DatabaseFolder(), context_.CurrentProjectFolder(),
+    const folio::BasenameResult made = folio::PrepareBasename(context_.DatabaseFolder(), context_.RequireProjectFolder(),
                                                               ToCp1251(context_.CurrentProjectName()));
     if (!made.ok) {
         context_.GetDialogs().ShowMessage(context_.Window(), QString::fromUtf8(made.message.c_str()));

@@ -181,7 +181,7 @@ void SitePage::SendToSiteBitBtnClick()
 bool SitePage::BuildWebForm()
 {
     if (context_.CurrentProjectId() == 0) return false;
-    const std::string projectFolder = context_.CurrentProjectFolder();
+    const std::string projectFolder = context_.RequireProjectFolder();
     folio::WebFormInputs inputs;
     inputs.title = ToCp1251(context_.CurrentProjectName());
     // What the description and citation pages load for the project when shown.

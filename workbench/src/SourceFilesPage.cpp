@@ -171,6 +171,7 @@ void SourceFilesPage::FilesTabSheetShow()
     for (const std::string& name : folio::ListFolderFiles(folders.source + "/")) SourceFilesLB->addItem(FromCp1251(name));
 
     const std::string folder = context_.CurrentProjectFolder();
+    if (folder.empty()) return; // a project without a folder of its own has no source to show
     const folio::IniFile config(folder + std::string(folio::projectkeys::ConfigFileName));
     const std::string source = Read(config, folio::projectkeys::Source);
     if (source.empty()) {

@@ -38,12 +38,13 @@ std::vector<std::string> rowsOf(const Folders& folders)
 
 TEST(ProjectList, RowsInTableOrderWithTheirFolders)
 {
-    // "007" is a number; only the integer 1 closes a project.
+    // "007" is a number; only the integer 1 closes a project; a folder that is not one plain
+    // name inside the projects folder is no folder.
     ProgramFolder p("4\tBook\tProject4\t0\r\n007\tOther\tsub/Seven\t1\r\n2\tThird\tProject2\t01\r\n");
     const std::string before = p.table();
     const std::string projects = p.dir.str() + "projects/";
     EXPECT_EQ(rowsOf(p.folders), (std::vector<std::string>{"4|Book|" + projects + "Project4/|open",
-                                                           "7|Other|" + projects + "sub/Seven/|closed",
+                                                           "7|Other||closed",
                                                            "2|Third|" + projects + "Project2/|closed"}));
     EXPECT_EQ(p.table(), before);
 }
@@ -75,6 +76,16 @@ TEST(ProjectList, ProjectFolderIsReadWithoutWritingTheTableBack)
     EXPECT_EQ(GetProjectFolder(p.folders, 3), p.dir.str() + "projects/Project3/");
     EXPECT_EQ(GetProjectFolder(p.folders, 9), "");
     EXPECT_EQ(p.table(), before);
+}
+
+TEST(ProjectList, AFolderOutsideTheProjectsFolderIsNoFolder)
+{
+    for (const char* folder : {"../../victim", "", ".", "..", "a/b", "a\\b", "/etc"}) {
+        ProgramFolder p(std::string("5\tBook\t") + folder + "\t0\r\n");
+        EXPECT_EQ(GetProjectFolder(p.folders, 5), "") << folder;
+        EXPECT_EQ(rowsOf(p.folders), std::vector<std::string>{"5|Book||open"}) << folder;
+    }
+    EXPECT_TRUE(ReadProjectChoiceKeys("").authors.empty()); // never the working folder's project.cfg
 }
 
 TEST(ProjectList, ChoiceKeysOfAProject)
