@@ -121,6 +121,11 @@ TEST_F(Converters, BadInputFailsAndLeavesAnEarlierBookAlone)
     const std::string in = In({"t", "text"});
     EXPECT_EQ(Shell(Quote(PDBMAKER) + " " + Quote(in) + " " + Quote((dir / "no/such.pdb").string()) + " T 2>/dev/null"), 1);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2); // in.txt, old.pdb
+    // The input named as the output, however spelt: refused, the text kept.
+    const std::string same = (dir / "." / std::filesystem::path(in).filename()).string();
+    EXPECT_EQ(Shell(Quote(PDBMAKER) + " " + Quote(in) + " " + Quote(same) + " T 2>/dev/null"), 1);
+    EXPECT_EQ(Shell(Quote(ZTXTMAKER) + " -o " + Quote(same) + " -t T " + Quote(in) + " 2>/dev/null"), 1);
+    EXPECT_EQ(testsupport::readFile(in), "text");
 }
 
 } // namespace

@@ -69,7 +69,7 @@ protected:
 
 TEST_F(Folio, UsageErrorsExitWithTwo)
 {
-    for (const char* args : {"", "bogus", "process", "process 1 x", "--program-folder", "add", "add a b", "add a --source"}) {
+    for (const char* args : {"", "bogus", "process", "process 1 x", "--program-folder", "add", "add a b", "add a --source", "add '  '"}) {
         const Result r = Run(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.err.find("folio --help"), std::string::npos) << args;
@@ -116,6 +116,17 @@ TEST_F(Folio, ProcessesEachProjectAndReportsEveryFailureOnItsOwnLine)
     EXPECT_EQ(errors[1], "folio: project 2 (No author): Вы не указали автора.");
     EXPECT_EQ(errors[2], "folio: project 99: no such project");
     EXPECT_FALSE(fs::exists(program / "source/sample.txt")); // moved out of the source folder
+}
+
+TEST_F(Folio, ASourceThatCannotBeReadAddsNoProject)
+{
+    for (const std::string& source : {(dir / "missing.txt").string(), dir.path().string()}) {
+        const Result r = Run("add Book --source " + Quote(source));
+        EXPECT_EQ(r.status, 1) << source;
+        EXPECT_EQ(r.out, "") << source;
+        EXPECT_NE(r.err.find("no project added"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(Run("projects").out, "");
 }
 
 TEST_F(Folio, AWordDocumentBecomesATextAndEveryBookFile)

@@ -38,4 +38,8 @@ std::string WriteFileReplacing(const std::string& path, std::string_view bytes);
 // The whole file; an empty text and a reason when it cannot be read.
 bool ReadInputFile(const std::string& path, std::string& bytes, std::string& reason);
 
+// True when both paths name one existing file (however spelt, through links too): a book
+// written there would replace its own text.
+bool SameFile(const std::string& a, const std::string& b);
+
 } // namespace converters

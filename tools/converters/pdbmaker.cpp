@@ -40,6 +40,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string input = argv[1], output = argv[2], title = argv[3];
+    if (converters::SameFile(input, output)) return Fail(output + " is the input text itself: the book would replace it");
     std::string text, reason;
     if (!converters::ReadInputFile(input, text, reason)) return Fail("cannot read " + input + ": " + reason);
     const size_t records = (text.size() + converters::kPalmDocRecordSize - 1) / converters::kPalmDocRecordSize;

@@ -62,6 +62,7 @@ int main(int argc, char** argv)
     }
     if (!output) return Usage("no output file (-o OUT)");
     if (!input) return Usage("no input file");
+    if (converters::SameFile(*input, *output)) return Fail(*output + " is the input text itself: the book would replace it");
 
     std::string text, reason;
     if (!converters::ReadInputFile(*input, text, reason)) return Fail("cannot read " + *input + ": " + reason);

@@ -15,6 +15,10 @@
 #include "text/TextLines.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include <optional>
 
@@ -65,7 +69,18 @@ int RunAdd(Context& context, const std::vector<std::string>& args)
         }
     }
     if (!name || name->empty()) return UsageError("add needs the project's name");
+    if (name->find_first_not_of(" \t") == std::string::npos) return UsageError("the project's name is blank");
     if (source && source->empty()) return UsageError("--source needs a file");
+    // A source that cannot be attached is said before a project is made for it, so that running
+    // the command again with the right file does not leave a second project behind.
+    if (source && !std::ifstream(*source, std::ios::binary)) {
+        PrintError("cannot read the source " + *source + ": " + std::strerror(errno) + "; no project added");
+        return kFailed;
+    }
+    if (source && std::filesystem::is_directory(*source)) {
+        PrintError("the source " + *source + " is a folder; no project added");
+        return kFailed;
+    }
 
     const long long id = folio::AddProjectRecord(context.folders, context.settings, FromConsole(*name));
     PrintLine(std::to_string(id));
