@@ -81,6 +81,7 @@ private slots:
     void wordDocumentAttachedProcessedIntoEveryBookFile();
     void queueTakesProjectsNewestFirstWhileTheWindowWorks();
     void viewerRecognisesCodePages();
+    void sourceNamesInUtf8ShowAsTheyAreAndAttach();
     void viewerKeys();
     void immediateProcessingFailuresRestoreTheButton();
     void viewerTestsExpressionsPreviewsAndCites();
@@ -137,6 +138,27 @@ void FilesPageTest::viewerRecognisesCodePages()
         QVERIFY(Find<TfsCheckBox>(*w.form, "RecodeCB")->isChecked());
         QVERIFY(testsupport::readFile(w.f.project(1) / "project.cfg").find("RecodeCB=1") != std::string::npos);
     }
+}
+
+void FilesPageTest::sourceNamesInUtf8ShowAsTheyAreAndAttach()
+{
+    ProgramFolderFixture f;
+    ShippedTables(f);
+    f.addProject(1, "Name", false, kAuthor);
+    const std::string name = "Муму.txt"; // as this system writes file names: UTF-8
+    testsupport::writeFile(f.dir / "source" / name, "\xCF\xF3\xF8\xEA\xE8\xED\r\n");
+    TMainForm form(f.options());
+    form.show();
+    Find<QTabWidget>(form, "PageControl")->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    auto* list = Find<QListWidget>(form, "SourceFilesLB");
+    QCOMPARE(list->count(), 1);
+    QCOMPARE(list->item(0)->text(), QStringLiteral("Муму.txt"));
+    list->setCurrentRow(0);
+    emit list->itemDoubleClicked(list->item(0));
+    QCOMPARE(Find<QLabel>(form, "SrcFileLabel")->text(), QStringLiteral("Источник указан(Муму.txt)"));
+    QVERIFY(fs::exists(f.project(1) / name));
+    QVERIFY(f.dialogs->shown.isEmpty());
 }
 
 void FilesPageTest::viewerKeys()

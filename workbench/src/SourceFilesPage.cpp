@@ -21,6 +21,7 @@
 #include "text/DetectCp1251.h"
 #include "text/FormatText.h"
 #include "text/TextLines.h"
+#include "text/Utf8Source.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -69,6 +70,15 @@ void MoveReplacing(const std::filesystem::path& from, const std::filesystem::pat
     std::filesystem::remove(from, ec);
 }
 
+} // namespace
+
+namespace {
+// A file name's bytes as text: UTF-8 where they are (names made on this system), else cp1251
+// (names that came with the workbench's own files).
+QString FileNameText(const std::string& name)
+{
+    return folio::LooksLikeUtf8(name) ? QString::fromStdString(name) : FromCp1251(name);
+}
 } // namespace
 
 SourceFilesPage::SourceFilesPage(PageContext& context) : TabPage(context, "FilesTabSheet", QStringLiteral("Файлы"))
@@ -168,7 +178,11 @@ void SourceFilesPage::FilesTabSheetShow()
     Label8->setText(kHint);
     const folio::Folders folders = context_.CurrentFolders();
     SourceFilesLB->clear();
-    for (const std::string& name : folio::ListFolderFiles(folders.source + "/")) SourceFilesLB->addItem(FromCp1251(name));
+    for (const std::string& name : folio::ListFolderFiles(folders.source + "/")) {
+        // The list shows the name as the editor's system spells it; the file is found by its bytes.
+        auto* item = new QListWidgetItem(FileNameText(name), SourceFilesLB);
+        item->setData(Qt::UserRole, QByteArray::fromStdString(name));
+    }
 
     const std::string folder = context_.CurrentProjectFolder();
     if (folder.empty()) return; // a project without a folder of its own has no source to show
@@ -185,7 +199,7 @@ void SourceFilesPage::FilesTabSheetShow()
         SetState(SourceState::Missing, QStringLiteral("Источник указан, но файл отсутствует"));
         return;
     }
-    SetState(SourceState::Present, QStringLiteral("Источник указан(") + FromCp1251(source) + QLatin1Char(')'));
+    SetState(SourceState::Present, QStringLiteral("Источник указан(") + FileNameText(source) + QLatin1Char(')'));
     const int lines = Read(context_.Settings(), folio::appkeys::OptionsReadLines);
     SrcFileMemo->setVerticalScrollBarPolicy(lines > 10 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     SrcFileMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -219,7 +233,7 @@ void SourceFilesPage::SourceFilesLBDblClick()
     if (selected.isEmpty()) return;
     QListWidgetItem* entry = selected.first();
     const folio::Folders folders = context_.CurrentFolders();
-    const std::string file = folders.source + "/" + ToCp1251(entry->text());
+    const std::string file = folders.source + "/" + entry->data(Qt::UserRole).toByteArray().toStdString();
 
     folio::AttachResult attached;
     {
@@ -234,7 +248,8 @@ void SourceFilesPage::SourceFilesLBDblClick()
         context_.GetDialogs().ShowMessage(context_.Window(), QString::fromUtf8(attached.message.c_str()));
         return;
     }
-    entry->setText(FromCp1251(attached.entry));
+    entry->setText(FileNameText(attached.entry));
+    entry->setData(Qt::UserRole, QByteArray::fromStdString(attached.entry));
     context_.Host().RunPageShow(context_.Host().ActivePage());
     if (!CheckBox("NoDetectEncCB") && !folio::DetectCp1251(folio::JoinTextLines(ViewerLines(SrcFileMemo)))) {
         SetCheckBox("RecodeCB", true);
