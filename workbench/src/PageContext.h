@@ -78,8 +78,8 @@ public:
     void SetCurrentProject(long long id, const QString& name);
     void SetCurrentProjectName(const QString& name) { currentName_ = name; }
     // The current project's folder ("<projects>/<pj_folder>/"), empty when there is no
-    // current project or it is not in "projects.tbl". Looked up once per current project
-    // and list change.
+    // current project, it is not in "projects.tbl", or its "pj_folder" is not one plain name
+    // inside the projects folder. Looked up once per current project and list change.
     const std::string& CurrentProjectFolder();
     // The same for work that must write into it (processing, the web page): a project without
     // a folder of its own inside the projects folder fails with a message that says so.
