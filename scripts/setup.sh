@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev libgl-dev libxkbcommon-dev
   # the site page's browser window; Qt's own Russian texts for the standard buttons
   qt6-webengine-dev qt6-translations-l10n
-  libcurl4-openssl-dev libzip-dev zlib1g-dev libpcre2-dev
+  libcurl4-openssl-dev libzip-dev libdeflate-dev zlib1g-dev libpcre2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # site exchange tests: loopback FTP(S) server, proxy, test certificates
   python3-pyftpdlib python3-openssl tinyproxy-bin openssl
