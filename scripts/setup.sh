@@ -21,6 +21,8 @@ packages=(
   libreoffice-writer-nogui libreoffice-dev hyperfine
   # the PDB converter's benchmark peer
   txt2pdbdoc
+  # the book archive checked by another reader than our own
+  unzip
   # the Debian package, its checks and the screenshots
   dpkg-dev fakeroot file desktop-file-utils appstream libxml2-utils man-db imagemagick xdotool
 )

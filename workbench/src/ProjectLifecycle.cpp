@@ -60,5 +60,16 @@ void ProjectTreePanel::AddProjectsFromFolder()
         context_.GetDialogs().ShowMessage(context_.Window(), QStringLiteral("нет свободных файлов"));
         return;
     }
-    for (const std::string& file : files) AddProject(QString::fromStdString(file)); // file names are UTF-8 here
+    // Every project first, then the tree once: a rebuild per project costs the square of the
+    // number of files.
+    LeaveCurrentProject();
+    const folio::Folders folders = context_.CurrentFolders();
+    try {
+        for (const std::string& file : files) // file names are UTF-8 here
+            folio::AddProjectRecord(folders, context_.Settings(), ToCp1251(QString::fromStdString(file)));
+    } catch (...) {
+        ReloadFromFirstProject(); // the projects added so far show
+        throw;
+    }
+    ReloadFromFirstProject();
 }
