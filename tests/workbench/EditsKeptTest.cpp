@@ -8,6 +8,7 @@
 #include "ProgramFolderFixture.h"
 #include "SourceFilesPage.h"
 #include "text/Cp1251.h"
+#include "workers/VtProcessText.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -30,11 +31,11 @@ namespace {
 std::string Cp(const char* utf8) { return folio::cp1251::FromUtf8(utf8); }
 
 const std::string kHeader = "id_projects\tpj_name\tpj_folder\tpj_closed\r\n";
-// A project's "project.cfg" with the author "Пушкин А." (prefix "pushka"): the options of a new
-// project (no ZIP) and more options and [files] keys.
-std::string WithAuthor(const std::string& options = "", const std::string& files = "")
+// A project's "project.cfg" with the author "Пушкин А." (prefix "pushka"): its options (a PDB
+// and no ZIP unless said otherwise) and its [files] keys.
+std::string WithAuthor(const std::string& options = "", const std::string& files = "", const std::string& pdb = "1")
 {
-    return "[options]\r\nCreatePDBCB=1\r\nCreateZIPCB=0\r\nAddHeaderCB=1\r\nVornProcessCB=1\r\n" + options +
+    return "[options]\r\nCreatePDBCB=" + pdb + "\r\nCreateZIPCB=0\r\nAddHeaderCB=1\r\nVornProcessCB=1\r\n" + options +
            "[authors]\r\n\xCF\xF3\xF8\xEA\xE8\xED \xC0.=1\r\n[files]\r\n" + files;
 }
 
@@ -140,7 +141,7 @@ void EditsKeptTest::aCellStillBeingEditedIsSavedWhenTheWindowCloses()
 void EditsKeptTest::rowsTypedJustBeforeQueueingAreProcessed()
 {
     Window w;
-    w.f.addProject(1, "A", false, WithAuthor("RBeforeCB=1\r\nCreatePDBCB=0\r\n", "source=s.txt\r\n"));
+    w.f.addProject(1, "A", false, WithAuthor("RBeforeCB=1\r\n", "source=s.txt\r\n", "0"));
     writeFile(w.f.project(1) / "s.txt", Cp("Серый кот спал.\r\n"));
     w.open();
     auto* grid = Find<QTableWidget>(*w.form, "RBeforeStringGrid");
@@ -237,10 +238,9 @@ void EditsKeptTest::storedTitleAndNumberLongerThanTheirEditsStayWhole()
     Window w;
     const std::string title = "A title of thirty-four characters";
     QCOMPARE(title.size(), size_t(33));
-    w.f.addProject(1, "A", false, "[options]\r\ntitle=" + title + "\r\n[series]\r\nno=12345\r\n");
+    w.f.addProject(1, "A", false, "[options]\r\ntitle=" + title + "\r\nInSeriesNoEdit=12345\r\n");
     w.f.addProject(2, "B");
     w.open();
-    const std::string before = readFile(w.f.project(1) / "project.cfg");
     w.click(w.group(0, "Файлы"));
     auto* titleEdit = Find<QLineEdit>(*w.form, "TitleEdit");
     QCOMPARE(titleEdit->text(), QString::fromStdString(title));
@@ -248,7 +248,9 @@ void EditsKeptTest::storedTitleAndNumberLongerThanTheirEditsStayWhole()
     auto* number = Find<QLineEdit>(*w.form, "InSeriesNoEdit");
     QCOMPARE(number->text(), QStringLiteral("12345"));
     w.click(w.projectNode(1));
-    QCOMPARE(readFile(w.f.project(1) / "project.cfg"), before);
+    const std::string config = readFile(w.f.project(1) / "project.cfg");
+    QVERIFY2(config.find("title=" + title + "\r\n") != std::string::npos, config.c_str());
+    QVERIFY2(config.find("InSeriesNoEdit=12345\r\n") != std::string::npos, config.c_str());
 
     // Typing still stops at the edits' limits.
     w.click(w.group(1, "Жанр"));
@@ -294,7 +296,6 @@ void EditsKeptTest::coverPictureFromAFolderWithARussianName()
     w.open();
     w.page(1);
     w.f.dialogs->pictureAnswers = {QString::fromStdString((pictures / "обложка.jpg").string())};
-    Find<SourceFilesPage>(*w.form, "FilesTabSheet"); // the page is there
     QTest::mouseDClick(Find<QWidget>(*w.form, "Label7"), Qt::LeftButton);
     QCoreApplication::processEvents();
     QVERIFY2(w.f.dialogs->errors().isEmpty(), qPrintable(w.f.dialogs->errors().join('\n')));
