@@ -24,7 +24,7 @@ packages=(
   # the book archive checked by another reader than our own
   unzip
   # the Debian package, its checks and the screenshots
-  dpkg-dev fakeroot file desktop-file-utils appstream libxml2-utils man-db imagemagick xdotool
+  dpkg-dev fakeroot file desktop-file-utils appstream libxml2-utils man-db imagemagick xdotool lintian
 )
 
 missing=()

@@ -4,15 +4,9 @@
 #include "ProjectTreePanel.h"
 #include "project/Projects.h"
 #include "settings/AppSettings.h"
+#include "text/FileNameText.h"
 
 #include <QTreeWidget>
-
-void ProjectTreePanel::LeaveCurrentProject()
-{
-    SaveOptionsBeforeLeaving();
-    PageHost& host = context_.Host();
-    if (context_.CurrentProjectId() > 0) host.RunPageHide(host.ActivePage());
-}
 
 void ProjectTreePanel::ReloadFromFirstProject()
 {
@@ -65,8 +59,9 @@ void ProjectTreePanel::AddProjectsFromFolder()
     LeaveCurrentProject();
     const folio::Folders folders = context_.CurrentFolders();
     try {
-        for (const std::string& file : files) // file names are UTF-8 here
-            folio::AddProjectRecord(folders, context_.Settings(), ToCp1251(QString::fromStdString(file)));
+        for (const std::string& file : files)
+            folio::AddProjectRecord(folders, context_.Settings(),
+                                    ToCp1251(QString::fromStdString(folio::FileNameToUtf8(file))));
     } catch (...) {
         ReloadFromFirstProject(); // the projects added so far show
         throw;
