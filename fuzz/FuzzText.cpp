@@ -83,8 +83,7 @@ void CheckCharacterRoutines(std::string_view text)
     const std::string s(text);
     Check(folio::ConvertQuotes(s) == reference::ConvertQuotes(s), "ConvertQuotes");
     Check(folio::ConvertDashes(s) == reference::ConvertDashes(s), "ConvertDashes");
-    std::vector<uint32_t> marks;
-    Check(folio::FlushParagraph(s, marks) == reference::Flush(s), "paragraph flush");
+    Check(folio::FlushParagraph(s) == reference::Flush(s), "paragraph flush");
     const auto lines = folio::SplitTextLines(text);
     if (!lines.empty())
         Check(folio::PostProcessLines(lines) == reference::PostProcess(lines), "post-pass");
