@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 namespace foliotext {
-namespace {
 
 bool ReadFd(int fd, std::string& bytes, std::string& reason)
 {
@@ -31,8 +30,6 @@ bool ReadFd(int fd, std::string& bytes, std::string& reason)
         bytes.append(chunk, static_cast<size_t>(n));
     }
 }
-
-} // namespace
 
 bool WriteAll(int fd, const char* data, size_t size, std::string& reason)
 {
