@@ -17,7 +17,7 @@ namespace {
 class StreamSource {
 public:
     StreamSource(ByteSource& source, bool recode)
-        : source_(source), recode_(recode), buffer_(std::make_unique<char[]>(capacity_))
+        : source_(source), recode_(recode), buffer_(std::make_unique<char[]>(capacity_ + kPadding))
     {
     }
 
@@ -29,13 +29,13 @@ public:
             const size_t at = static_cast<size_t>(end.at - buffer_.get());
             ellipses += end.ellipses;
             if (at < end_ && !(buffer_[at] == '\r' && at + 1 == end_ && !eof_)) {
-                out = {{buffer_.get() + pos_, at - pos_}, ellipses};
+                out = {{buffer_.get() + pos_, at - pos_}, ellipses, true};
                 pos_ = at + (buffer_[at] == '\r' && at + 1 < end_ && buffer_[at + 1] == '\n' ? 2 : 1);
                 return true;
             }
             if (eof_) {
                 if (pos_ == end_) return false;
-                out = {{buffer_.get() + pos_, end_ - pos_}, ellipses};
+                out = {{buffer_.get() + pos_, end_ - pos_}, ellipses, true};
                 pos_ = end_;
                 return true;
             }
@@ -80,7 +80,7 @@ private:
             pos_ = 0;
         }
         if (end_ == capacity_) {
-            auto bigger = std::make_unique<char[]>(2 * capacity_);
+            auto bigger = std::make_unique<char[]>(2 * capacity_ + kPadding);
             std::memcpy(bigger.get(), buffer_.get(), end_);
             buffer_ = std::move(bigger);
             capacity_ *= 2;
@@ -94,6 +94,9 @@ private:
         if (recode_) Cp866ToCp1251Copy({buffer_.get() + end_, n}, buffer_.get() + end_);
         end_ += n;
     }
+
+    // Zeroed bytes after the block, so that a line's last bytes can be read sixteen at a time.
+    static constexpr size_t kPadding = 16;
 
     ByteSource& source_;
     bool recode_;

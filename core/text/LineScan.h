@@ -25,20 +25,20 @@ inline LineEnd FindLineEnd(const char* p, const char* end)
     while (end - p >= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf));
-        unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(breaks, _mm_cmpeq_epi8(v, el))));
-        if (hits == 0) {
+        const __m128i dots = _mm_cmpeq_epi8(v, el);
+        if (_mm_movemask_epi8(_mm_or_si128(breaks, dots)) == 0) {
             p += 16;
             continue;
         }
         const unsigned lineBreaks = static_cast<unsigned>(_mm_movemask_epi8(breaks));
+        unsigned ellipsisBits = static_cast<unsigned>(_mm_movemask_epi8(dots));
+        if (lineBreaks != 0) ellipsisBits &= (1u << __builtin_ctz(lineBreaks)) - 1;
+        for (; ellipsisBits != 0; ellipsisBits &= ellipsisBits - 1) ++ellipses; // rare: no popcount call
         if (lineBreaks == 0) {
-            ellipses += static_cast<size_t>(__builtin_popcount(hits));
             p += 16;
             continue;
         }
-        const int at = __builtin_ctz(lineBreaks);
-        ellipses += static_cast<size_t>(__builtin_popcount(hits & ((1u << at) - 1)));
-        return {p + at, ellipses};
+        return {p + __builtin_ctz(lineBreaks), ellipses};
     }
 #endif
     for (; p < end; ++p) {

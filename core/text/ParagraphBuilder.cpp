@@ -39,82 +39,7 @@ struct Tables {
     }
 };
 
-const Tables& tables()
-{
-    static const Tables t;
-    return t;
-}
-
-// The quote pass and the four hyphen replace-alls ("-" by "--", " -- " by " - ", "-- " by
-// nothing, "--" by "-"), in place, visiting only the marked positions. Every decision depends
-// only on the spaces, commas and full stops around a mark, which neither pass changes, so it
-// is taken on the text as it was. For a run of k hyphens:
-//   - a lone hyphen with a space on both sides is kept, unless its leading space already
-//     closed the previous such hyphen (" -- " matches do not overlap);
-//   - otherwise a run followed by a space loses one hyphen and that space (the doubled run's
-//     last "-- " is deleted, the rest halves back); any other run stays as it was.
-// Returns the new length.
-size_t QuotesAndHyphens(char* s, size_t n, const uint32_t* marks, size_t markCount)
-{
-    size_t w = 0, rd = 0;           // write and read cursors; w <= rd
-    size_t open = SIZE_MAX;         // written position of an unpaired quote mark
-    size_t lastKept = SIZE_MAX - 1; // position of the last spaced lone hyphen
-    auto copyUpTo = [&](size_t j) {
-        if (w != rd) std::memmove(s + w, s + rd, j - rd);
-        w += j - rd;
-        rd = j;
-    };
-    for (size_t idx = 0; idx < markCount;) {
-        const size_t j = marks[idx];
-        copyUpTo(j);
-        // s[j - 1] is either untouched or rewritten in place with a character of the same
-        // kind (never a space), so the look-behind sees the text as it was.
-        const char prev = j > 0 ? s[j - 1] : '\0';
-        const char c = s[j];
-        if (c == '-') {
-            size_t k = 1;
-            while (j + k < n && s[j + k] == '-') ++k;
-            const bool spaceAfter = j + k < n && s[j + k] == ' ';
-            size_t kept = k;
-            rd = j + k;
-            if (k == 1 && prev == ' ' && spaceAfter && lastKept + 2 != j) {
-                lastKept = j;
-            } else if (spaceAfter) {
-                kept = k - 1;
-                rd = j + k + 1;
-            }
-            std::memset(s + w, '-', kept);
-            w += kept;
-            idx += k;
-            continue;
-        }
-        char put = c;
-        if (c == kLeftDoubleQuote) {
-            put = kLeftGuillemet;
-        } else if (c == kRightDoubleQuote) {
-            put = kRightGuillemet;
-        } else if (c == '"' || c == '`') {
-            const char next = j + 1 < n ? s[j + 1] : '\0';
-            if (prev == ' ') {
-                put = kLeftGuillemet;
-            } else if (next == ' ' || next == ',' || next == '.') {
-                put = kRightGuillemet;
-            } else if (open == SIZE_MAX) {
-                open = w;
-            } else {
-                s[open] = kLeftGuillemet;
-                put = kRightGuillemet;
-                open = SIZE_MAX;
-            }
-        }
-        s[w++] = put;
-        rd = j + 1;
-        ++idx;
-    }
-    copyUpTo(n);
-    if (open != SIZE_MAX) s[open] = kRightGuillemet;
-    return w;
-}
+const Tables kTables;
 
 } // namespace
 
@@ -130,7 +55,7 @@ ParagraphBuilder::ParagraphBuilder()
 void ParagraphBuilder::Reset()
 {
     size_ = 3;
-    markCount_ = dashMarks_ = tLength_ = rawSize_ = 0;
+    markCount_ = tLength_ = rawSize_ = 0;
     hasVisible_ = started_ = prevBlank_ = false;
     hyphenParity_ = 0;
 }
@@ -143,7 +68,7 @@ void ParagraphBuilder::Reserve(size_t more)
     if (markCount_ + more + 1 > marks_.size()) marks_.resize(std::max(markCount_ + more + 1, 2 * marks_.size()));
 }
 
-void ParagraphBuilder::AppendLine(std::string_view line, size_t ellipses)
+void ParagraphBuilder::AppendLine(std::string_view line, size_t ellipses, bool padded)
 {
     const bool first = rawSize_ == 0;
     rawSize_ += 1 + line.size() + 2 * ellipses;
@@ -153,8 +78,8 @@ void ParagraphBuilder::AppendLine(std::string_view line, size_t ellipses)
                 hasVisible_ = true;
                 break;
             }
-    AppendRaw(" ", 1, true);
-    AppendRaw(line.data(), line.size(), true);
+    AppendSeparator();
+    AppendRaw(line.data(), line.size(), true, padded);
     // A paragraph whose T is shorter than two characters is kept as it was gathered; that
     // happens only while it holds one line (the next separating space makes T two long).
     if (first && tLength_ < 2) {
@@ -163,9 +88,21 @@ void ParagraphBuilder::AppendLine(std::string_view line, size_t ellipses)
     }
 }
 
+// The space before a line: a blank of T once T has begun.
+void ParagraphBuilder::AppendSeparator()
+{
+    if (!started_) return;
+    ++tLength_;
+    hyphenParity_ = 0;
+    if (prevBlank_) return;
+    Reserve(1);
+    out_[size_++] = ' ';
+    prevBlank_ = true;
+}
+
 // Writes T's characters of `t` at the end of the output: plain runs (no tab, hyphen, dash,
 // quote mark, "…" or second blank) whole, the other characters one by one.
-void ParagraphBuilder::AppendRaw(const char* t, size_t n, bool expandEllipsis)
+void ParagraphBuilder::AppendRaw(const char* t, size_t n, bool expandEllipsis, bool padded)
 {
     size_t i = 0;
     if (!started_) {
@@ -175,10 +112,10 @@ void ParagraphBuilder::AppendRaw(const char* t, size_t n, bool expandEllipsis)
         out_[0] = out_[1] = out_[2] = ' ';
     }
     Reserve(n - i);
-    const Tables& tb = tables();
+    const Tables& tb = kTables;
     char* o = out_.data();
     uint32_t* m = marks_.data();
-    size_t w = size_, nm = markCount_, dashes = dashMarks_, tLength = tLength_;
+    size_t w = size_, nm = markCount_, tLength = tLength_;
     unsigned parity = hyphenParity_;
     bool prevBlank = prevBlank_;
     while (i < n) {
@@ -194,8 +131,9 @@ void ParagraphBuilder::AppendRaw(const char* t, size_t n, bool expandEllipsis)
                 const size_t left16 = n - i;
                 __m128i v;
                 unsigned valid = 0xFFFF;
-                if (left16 >= 16) {
+                if (left16 >= 16 || padded) {
                     v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+                    if (left16 < 16) valid = (1u << left16) - 1;
                 } else {
                     alignas(16) char tail[16] = {};
                     std::memcpy(tail, t + i, left16);
@@ -244,21 +182,98 @@ void ParagraphBuilder::AppendRaw(const char* t, size_t n, bool expandEllipsis)
         const unsigned mark = ((cls & kMarkBit) >> 2) & keep;
         m[nm] = static_cast<uint32_t>(w);
         nm += mark;
-        dashes += mark & ((c == '-') | (c == static_cast<unsigned char>(kEmDash)));
         w += keep;
         prevBlank = isBlank;
     }
     size_ = w;
     markCount_ = nm;
-    dashMarks_ = dashes;
     tLength_ = tLength;
     hyphenParity_ = parity;
     prevBlank_ = prevBlank;
 }
 
+// The quote pass and the four hyphen replace-alls ("-" by "--", " -- " by " - ", "-- " by
+// nothing, "--" by "-"), in place, visiting only the marked positions. Every decision depends
+// only on the spaces, commas and full stops around a mark, which neither pass changes, so it
+// is taken on the text as it was. For a run of k hyphens:
+//   - a lone hyphen with a space on both sides is kept, unless its leading space already
+//     closed the previous such hyphen (" -- " matches do not overlap);
+//   - otherwise a run followed by a space loses one hyphen and that space (the doubled run's
+//     last "-- " is deleted, the rest halves back); any other run stays as it was.
+// Returns the new length; notes where the hyphens landed.
+size_t ParagraphBuilder::QuotesAndHyphens(size_t n)
+{
+    char* s = out_.data();
+    const uint32_t* marks = marks_.data();
+    const size_t markCount = markCount_;
+    if (dashPlaces_.size() < markCount) dashPlaces_.resize(std::max(markCount, 2 * dashPlaces_.size()));
+    uint32_t* places = dashPlaces_.data();
+    size_t placeCount = 0;
+    size_t w = 0, rd = 0;           // write and read cursors; w <= rd
+    size_t open = SIZE_MAX;         // written position of an unpaired quote mark
+    size_t lastKept = SIZE_MAX - 1; // position of the last spaced lone hyphen
+    auto copyUpTo = [&](size_t j) {
+        if (w != rd) std::memmove(s + w, s + rd, j - rd);
+        w += j - rd;
+        rd = j;
+    };
+    for (size_t idx = 0; idx < markCount;) {
+        const size_t j = marks[idx];
+        copyUpTo(j);
+        // s[j - 1] is either untouched or rewritten in place with a character of the same
+        // kind (never a space), so the look-behind sees the text as it was.
+        const char prev = j > 0 ? s[j - 1] : '\0';
+        const char c = s[j];
+        if (c == '-') {
+            size_t k = 1;
+            while (j + k < n && s[j + k] == '-') ++k;
+            const bool spaceAfter = j + k < n && s[j + k] == ' ';
+            size_t kept = k;
+            rd = j + k;
+            if (k == 1 && prev == ' ' && spaceAfter && lastKept + 2 != j) {
+                lastKept = j;
+            } else if (spaceAfter) {
+                kept = k - 1;
+                rd = j + k + 1;
+            }
+            std::memset(s + w, '-', kept);
+            for (size_t h = 0; h < kept; ++h) places[placeCount++] = static_cast<uint32_t>(w + h);
+            w += kept;
+            idx += k;
+            continue;
+        }
+        char put = c;
+        if (c == kLeftDoubleQuote) {
+            put = kLeftGuillemet;
+        } else if (c == kRightDoubleQuote) {
+            put = kRightGuillemet;
+        } else if (c == '"' || c == '`') {
+            const char next = j + 1 < n ? s[j + 1] : '\0';
+            if (prev == ' ') {
+                put = kLeftGuillemet;
+            } else if (next == ' ' || next == ',' || next == '.') {
+                put = kRightGuillemet;
+            } else if (open == SIZE_MAX) {
+                open = w;
+            } else {
+                s[open] = kLeftGuillemet;
+                put = kRightGuillemet;
+                open = SIZE_MAX;
+            }
+        }
+        s[w++] = put;
+        rd = j + 1;
+        ++idx;
+    }
+    copyUpTo(n);
+    if (open != SIZE_MAX) s[open] = kRightGuillemet;
+    dashPlaceCount_ = placeCount;
+    return w;
+}
+
 std::string_view ParagraphBuilder::FinishWith(std::string_view keptSource, bool dashPass)
 {
-    const Tables& tb = tables();
+    const Tables& tb = kTables;
     size_t n = size_;
     if (tLength_ < 2) {
         // Kept as gathered: only the quote pass and the hyphen normalisation apply.
@@ -272,12 +287,22 @@ std::string_view ParagraphBuilder::FinishWith(std::string_view keptSource, bool 
             nm += tb.keptClass[static_cast<unsigned char>(keptSource[i])] >> 2;
         }
         markCount_ = nm;
-        mayHoldDashes_ = true;
+        // An em dash is no mark here, so it is not among the places.
+        n = QuotesAndHyphens(n);
+        dashPlacesKnown_ = false;
+        if (dashPass) ReplaceSpacedHyphens(out_.data(), n);
     } else {
-        mayHoldDashes_ = dashMarks_ > 0;
+        dashPlaceCount_ = 0;
+        if (markCount_ > 0) n = QuotesAndHyphens(n);
+        dashPlacesKnown_ = true;
+        // The final dash pass, at the hyphens only.
+        char* s = out_.data();
+        if (dashPass)
+            for (size_t h = 0; h < dashPlaceCount_; ++h) {
+                const size_t i = dashPlaces_[h];
+                if ((i > 0 && s[i - 1] == ' ') || (i + 1 < n && s[i + 1] == ' ')) s[i] = kEmDash;
+            }
     }
-    if (markCount_ > 0) n = QuotesAndHyphens(out_.data(), n, marks_.data(), markCount_);
-    if (dashPass && mayHoldDashes_) ReplaceSpacedHyphens(out_.data(), n);
     const std::string_view line(out_.data(), n);
     Reset();
     return line;
@@ -289,7 +314,7 @@ std::string_view ParagraphBuilder::FinishBuffer(std::string_view buffer)
 {
     Reset();
     rawSize_ = buffer.size();
-    AppendRaw(buffer.data(), buffer.size(), false);
+    AppendRaw(buffer.data(), buffer.size(), false, false);
     return FinishWith(buffer, false);
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,20 +27,25 @@ public:
     bool HasVisible() const { return hasVisible_; }
 
     // Appends " " + line; `ellipses` is the number of "…" in the line, each written "...".
-    void AppendLine(std::string_view line, size_t ellipses);
+    // `padded`: at least 16 bytes after the line may be read (never used).
+    void AppendLine(std::string_view line, size_t ellipses, bool padded = false);
 
     // The paragraph's output line; with `dashPass` also after the final dash pass (spaced
     // hyphens made em dashes). The view lives until the next append; the builder is empty.
     std::string_view Finish(bool dashPass);
-    // After Finish: false when the finished line holds neither a hyphen nor an em dash.
-    bool MayHoldDashes() const { return mayHoldDashes_; }
+    // After Finish: whether DashPlaces are known, and if so where the finished line holds a
+    // hyphen or an em dash (all of them, in order).
+    bool DashPlacesKnown() const { return dashPlacesKnown_; }
+    std::span<const uint32_t> DashPlaces() const { return {dashPlaces_.data(), dashPlaceCount_}; }
 
     // The flush of a whole paragraph buffer as it stands (no "…" expanded), for the
     // transcription checks.
     std::string_view FinishBuffer(std::string_view buffer);
 
 private:
-    void AppendRaw(const char* t, size_t n, bool expandEllipsis);
+    void AppendRaw(const char* t, size_t n, bool expandEllipsis, bool padded);
+    void AppendSeparator();
+    size_t QuotesAndHyphens(size_t n);
     void Reserve(size_t more);
     std::string_view FinishWith(std::string_view keptSource, bool dashPass);
     void Reset();
@@ -48,7 +54,6 @@ private:
     size_t size_ = 3;
     std::vector<uint32_t> marks_;  // positions in out_ of quote marks, hyphens and dashes
     size_t markCount_ = 0;
-    size_t dashMarks_ = 0;         // of those, hyphens and dashes
     size_t tLength_ = 0;           // T's length after "--" by "-", before blanks collapse
     size_t rawSize_ = 0;
     bool hasVisible_ = false;
@@ -56,7 +61,9 @@ private:
     bool prevBlank_ = false;
     unsigned hyphenParity_ = 0;
     std::string kept_;             // " " + the first line, while T is shorter than two
-    bool mayHoldDashes_ = false;
+    std::vector<uint32_t> dashPlaces_;
+    size_t dashPlaceCount_ = 0;
+    bool dashPlacesKnown_ = false;
 };
 
 } // namespace folio

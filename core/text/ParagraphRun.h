@@ -22,6 +22,7 @@ namespace folio::engine {
 struct SourceLine {
     std::string_view text; // "…" not yet written as "..."
     size_t ellipses = 0;   // "…" in text
+    bool padded = false;   // 16 bytes after text may be read
 };
 
 inline constexpr int kNoNextLine = -1;
@@ -34,7 +35,7 @@ public:
     bool Empty() const { return rawSize_ == 0; }
     size_t RawSize() const { return rawSize_; }
     bool HasVisible() const { return hasVisible_; }
-    void AppendLine(std::string_view line, size_t ellipses)
+    void AppendLine(std::string_view line, size_t ellipses, bool)
     {
         rawSize_ += 1 + line.size() + 2 * ellipses;
         if (!hasVisible_)
@@ -55,7 +56,7 @@ private:
     bool hasVisible_ = false;
 };
 
-// A paragraph built into output lines; `Out` takes (line, mayHoldDashes).
+// A paragraph built into output lines; `Out` takes (line, builder) after each flush.
 template <class Out>
 class BuiltParagraph {
 public:
@@ -66,11 +67,14 @@ public:
     bool Empty() const { return builder_.Empty(); }
     size_t RawSize() const { return builder_.RawSize(); }
     bool HasVisible() const { return builder_.HasVisible(); }
-    void AppendLine(std::string_view line, size_t ellipses) { builder_.AppendLine(line, ellipses); }
+    void AppendLine(std::string_view line, size_t ellipses, bool padded)
+    {
+        builder_.AppendLine(line, ellipses, padded);
+    }
     void Flush()
     {
         const std::string_view line = builder_.Finish(dashPass_);
-        out_(line, builder_.MayHoldDashes());
+        out_(line, builder_);
     }
 
 private:
@@ -109,7 +113,7 @@ bool RunParagraphs(Source& source, const FormatOptions& o, Paragraph& paragraph,
         }
         if (o.AfterEmptyLine && afterBlank && !paragraph.Empty()) flush();
         if (paragraph.RawSize() < 35 && paragraph.HasVisible()) flush();
-        paragraph.AppendLine(line, source_line.ellipses);
+        paragraph.AppendLine(line, source_line.ellipses, source_line.padded);
         if (o.SentenceBreaks) {
             // A final "…" reads as "...".
             const char last = line.back() == kEllipsis ? '.' : line.back();
@@ -141,15 +145,18 @@ bool RunEngine(Source& source, const FormatOptions& o, Emit&& emit)
     ParagraphBuilder builder;
     size_t indents = 0;
     if (probeStops || !o.PostProcess) {
-        auto out = [&emit](std::string_view line, bool) { emit(line); };
+        auto out = [&emit](std::string_view line, const ParagraphBuilder&) { emit(line); };
         BuiltParagraph<decltype(out)> paragraph(builder, !probeStops, out);
         const bool completed = RunParagraphs(source, o, paragraph, [&emit] { emit(std::string_view()); }, indents);
         return !completed || indents > 3;
     }
     PostPass post([&emit](std::string_view line) { emit(line); });
-    auto out = [&post](std::string_view line, bool mayHoldDashes) { post.Feed(line, mayHoldDashes); };
+    auto out = [&post](std::string_view line, const ParagraphBuilder& built) {
+        if (built.DashPlacesKnown()) post.Feed(line, built.DashPlaces());
+        else post.Feed(line);
+    };
     BuiltParagraph<decltype(out)> paragraph(builder, true, out);
-    RunParagraphs(source, o, paragraph, [&post] { post.Feed(std::string_view(), false); }, indents);
+    RunParagraphs(source, o, paragraph, [&post] { post.Feed(std::string_view(), {}); }, indents);
     post.Finish();
     return indents > 3;
 }

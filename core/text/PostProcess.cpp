@@ -40,6 +40,25 @@ size_t FindGluedDash(std::string_view line)
     return hyphen != std::string_view::npos ? hyphen : find(kEmDash);
 }
 
+// The same, looking only at the places of the line's hyphens and em dashes.
+size_t FindGluedDashAt(std::string_view line, std::span<const uint32_t> places)
+{
+    for (const char dash : {'-', kEmDash}) {
+        size_t first[3] = {std::string_view::npos, std::string_view::npos, std::string_view::npos};
+        for (const uint32_t at : places) {
+            if (at == 0 || line[at] != dash) continue;
+            const char m = line[at - 1];
+            const int mark = m == '.' ? 0 : m == '!' ? 1 : m == '?' ? 2 : -1;
+            if (mark < 0 || first[mark] != std::string_view::npos) continue;
+            first[mark] = at - 1;
+            if (mark == 0) break;
+        }
+        for (size_t f : first)
+            if (f != std::string_view::npos) return f;
+    }
+    return std::string_view::npos;
+}
+
 void AppendSeparated(std::string& pending, std::string_view text)
 {
     pending += ' ';
@@ -56,11 +75,23 @@ void PostPass::EmitPending()
     pending_.assign(kFreshPending);
 }
 
-void PostPass::Feed(std::string_view line, bool mayHoldDashes)
+void PostPass::Feed(std::string_view line)
 {
     if (holding_ && Step(line)) return;
+    Hold(line, nullptr);
+}
+
+void PostPass::Feed(std::string_view line, std::span<const uint32_t> dashPlaces)
+{
+    if (holding_ && Step(line)) return;
+    Hold(line, &dashPlaces);
+}
+
+void PostPass::Hold(std::string_view line, const std::span<const uint32_t>* dashPlaces)
+{
     held_.assign(line);
-    heldMayHoldDashes_ = mayHoldDashes;
+    heldDashPlacesKnown_ = dashPlaces != nullptr;
+    if (dashPlaces) heldDashPlaces_.assign(dashPlaces->begin(), dashPlaces->end());
     holding_ = true;
 }
 
@@ -70,7 +101,7 @@ bool PostPass::Step(std::string_view next)
 {
     const std::string_view line = held_;
     if (pending_.size() > 40 && line.size() < 4 && Trim(line).empty()) EmitPending();
-    const size_t p = heldMayHoldDashes_ ? FindGluedDash(line) : std::string_view::npos;
+    const size_t p = heldDashPlacesKnown_ ? FindGluedDashAt(line, heldDashPlaces_) : FindGluedDash(line);
     if (p != std::string_view::npos) {
         if (Trim(pending_).empty()) pending_.assign(kFreshPending);
         AppendSeparated(pending_, Trim(line.substr(0, p + 1)));

@@ -3,7 +3,9 @@
 // apart and splits dialogue replies glued to the narration ("ушел.-Куда" becomes two
 // paragraphs, the second opened by an em dash). Internal to the engine.
 
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,20 +20,23 @@ public:
     using Emit = std::function<void(std::string_view line)>;
     explicit PostPass(Emit emit);
 
-    // The next line of the main pass. `mayHoldDashes` false promises that the line holds
-    // neither "-" nor "—" (the glued-dash search is skipped).
-    void Feed(std::string_view line, bool mayHoldDashes = true);
+    // The next line of the main pass. With `dashPlaces` the caller tells where the line holds
+    // "-" or "—" (all of them, in order), so that the glued-dash search looks only there.
+    void Feed(std::string_view line);
+    void Feed(std::string_view line, std::span<const uint32_t> dashPlaces);
     // After the last line.
     void Finish();
 
 private:
     bool Step(std::string_view next);
+    void Hold(std::string_view line, const std::span<const uint32_t>* dashPlaces);
     void EmitPending();
 
     Emit emit_;
     std::string pending_; // A
     std::string held_;    // the line fed last, not yet looked at
-    bool heldMayHoldDashes_ = true;
+    std::vector<uint32_t> heldDashPlaces_;
+    bool heldDashPlacesKnown_ = false;
     bool holding_ = false;
 };
 

@@ -59,20 +59,6 @@ mode_t DefaultFileMode()
 
 } // namespace
 
-bool ReadStdin(std::string& bytes, std::string& reason) { return ReadFd(STDIN_FILENO, bytes, reason); }
-
-bool ReadFile(const std::string& path, std::string& bytes, std::string& reason)
-{
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    const bool ok = ReadFd(fd, bytes, reason);
-    close(fd);
-    return ok;
-}
-
 namespace {
 
 // The temporary file being written, for the signal handler: a fixed buffer, so the handler
