@@ -5,9 +5,10 @@ Usage: engine-vs-iconv.py FOLIOTEXT [--runs N] [--copies N] [--corpus DIR] [--in
 
 The input is book-wrapped.txt of the corpus N times over (20 copies: 35.5 MB), written to a
 temporary folder, unless --input names a file. Each round runs both tools once, in alternating
-order, both writing to /dev/null; CPU time (user + system) and peak resident set come from
-wait4 (getrusage of the child). Prints the medians, the ratio and MB/s of CPU time
-(1 MB = 10^6 bytes).
+order, both writing to /dev/null; CPU time (user + system) comes from wait4 (getrusage of the
+child). The peak resident set is taken by /usr/bin/time in a run of its own after each pair
+(a child forked from Python would count the interpreter's pages until its exec). Prints the
+medians, the ratio and MB/s of CPU time (1 MB = 10^6 bytes).
 """
 import argparse
 import os
@@ -18,13 +19,25 @@ import sys
 import tempfile
 
 
-def run(command):
+def cpu_seconds(command):
     with open(os.devnull, "wb") as null:
         process = subprocess.Popen(command, stdout=null)
         _, status, usage = os.wait4(process.pid, 0)
     if os.waitstatus_to_exitcode(status) != 0:
         sys.exit(f"{command[0]} failed: {status}")
-    return usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0  # seconds, MiB
+    return usage.ru_utime + usage.ru_stime
+
+
+def peak_mib(command, work):
+    report = os.path.join(work, "rss")
+    with open(os.devnull, "wb") as null:
+        subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report] + command, stdout=null, check=True)
+    with open(report) as f:
+        return int(f.read().split()[-1]) / 1024.0
+
+
+def run(command, work):
+    return cpu_seconds(command), peak_mib(command, work)
 
 
 def main():
@@ -50,12 +63,12 @@ def main():
         size = os.path.getsize(path)
         ours = [args.foliotext, "--mode", "auto", "--post-process", path]
         peer = ["iconv", "-f", "cp1251", "-t", "utf-8", path]
-        run(ours), run(peer)  # warm the page cache
+        cpu_seconds(ours), cpu_seconds(peer)  # warm the page cache
         results = {"ours": [], "peer": []}
         for i in range(args.runs):
             order = [("ours", ours), ("peer", peer)] if i % 2 == 0 else [("peer", peer), ("ours", ours)]
             for name, command in order:
-                results[name].append(run(command))
+                results[name].append(run(command, work))
         print(f"input: {size:,} bytes ({size / 1e6:.1f} MB), {args.runs} interleaved pairs")
         cpu = {k: statistics.median(t for t, _ in v) for k, v in results.items()}
         rss = {k: max(r for _, r in v) for k, v in results.items()}
