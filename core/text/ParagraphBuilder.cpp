@@ -83,8 +83,9 @@ void ParagraphBuilder::AppendLine(std::string_view line, size_t ellipses, bool p
     // A paragraph whose T is shorter than two characters is kept as it was gathered; that
     // happens only while it holds one line (the next separating space makes T two long).
     if (first && tLength_ < 2) {
-        kept_.assign(" ");
-        kept_.append(line);
+        kept_.resize(1 + line.size());
+        kept_[0] = ' ';
+        std::memcpy(kept_.data() + 1, line.data(), line.size());
     }
 }
 
