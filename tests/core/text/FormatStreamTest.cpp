@@ -201,11 +201,15 @@ TEST(FormatStream, CorpusBooksMatchTheLiteralRules)
         const std::vector<std::string> lines = folio::SplitTextLines(text);
         folio::FormatOptions o;
         o.RecodeCp866 = name == "book-cp866.txt";
-        for (bool post : {false, true}) {
-            o.PostProcess = post;
-            for (auto mode : {folio::ParagraphMode::Auto, folio::ParagraphMode::On, folio::ParagraphMode::Off}) {
+        for (auto mode : {folio::ParagraphMode::Auto, folio::ParagraphMode::On, folio::ParagraphMode::Off}) {
+            // The literal post-pass over the literal run without it: what the run with it gives
+            // (a run in a mode is never a stopped probe).
+            o.PostProcess = false;
+            reference::Result ref = ReferenceInMode(lines, mode, o);
+            for (bool post : {false, true}) {
                 SCOPED_TRACE(name + " mode " + std::to_string(int(mode)) + " post " + std::to_string(post));
-                const reference::Result ref = ReferenceInMode(lines, mode, o);
+                o.PostProcess = post;
+                if (post) ref.lines = reference::PostProcess(ref.lines);
                 BlockSource source(text, 1 << 16, 3);
                 CollectedLines sink;
                 EXPECT_EQ(folio::FormatTextStreamInMode(source, mode, o, sink), ref.manyIndents);
