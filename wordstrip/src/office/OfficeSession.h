@@ -4,6 +4,7 @@
 // office started after one has died.
 
 #include "OfficeProcess.h"
+#include "ResidentFolder.h"
 #include "automation/Hresult.h"
 
 #include <com/sun/star/document/XTypeDetection.hpp>
@@ -94,10 +95,24 @@ public:
 
 private:
     void Forget();
+    // Ends an office that hung or died under a call (a resident one too: its keeper is told
+    // at the next start, and replaces it).
+    void LoseOffice();
+    HRESULT StartResident(const Reference<css::uno::XComponentContext>& local);
+    HRESULT Connect(const Reference<css::uno::XComponentContext>& local, const std::string& url,
+                    const std::function<bool()>& gone);
+    // The process group the watchdog ends.
+    pid_t OfficeGroup() const { return Resident() ? lease_.group : process_.Group(); }
+    bool Resident() const { return !residentFolder_.empty(); }
     HRESULT LoadOnce(const std::string& url, const std::string& path, bool readOnly,
                      Reference<css::lang::XComponent>& document, bool& officeLost);
 
     OfficeProcess process_;
+    // A resident office named by WORDSTRIP_OFFICE: its folder, and the office its keeper lent.
+    // Empty once it could not serve; the run then has an office of its own.
+    std::string residentFolder_;
+    ResidentLease lease_;
+    pid_t deadGroup_ = 0; // a lent office that this run ended
     Watchdog watchdog_;
     bool running_ = false;
     bool quit_ = false; // after Quit nothing starts the office again
