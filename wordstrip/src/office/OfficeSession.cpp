@@ -281,14 +281,21 @@ HRESULT OfficeSession::Start()
 
 HRESULT OfficeSession::StartResident(const Reference<css::uno::XComponentContext>& local)
 {
-    const auto lease = AskForOffice(residentFolder_, deadGroup_);
-    deadGroup_ = 0;
-    if (!lease) return CO_E_SERVER_EXEC_FAILURE;
-    lease_ = *lease;
-    const pid_t group = lease_.group;
-    // The keeper collects its office within a second of its end.
-    return Connect(local, "uno:pipe,name=" + lease_.pipeName + ";urp;StarOffice.ComponentContext",
-                   [group] { return ::kill(group, 0) != 0 && errno == ESRCH; });
+    HRESULT hr = CO_E_SERVER_EXEC_FAILURE;
+    // An office found hung (the watchdog ended it) or dead before any file is replaced by
+    // its keeper at once.
+    for (int attempt = 0; attempt < 2 && Failed(hr); ++attempt) {
+        const auto lease = AskForOffice(residentFolder_, deadGroup_);
+        deadGroup_ = 0;
+        if (!lease) return CO_E_SERVER_EXEC_FAILURE;
+        lease_ = *lease;
+        const pid_t group = lease_.group;
+        // The keeper collects its office within a second of its end.
+        hr = Connect(local, "uno:pipe,name=" + lease_.pipeName + ";urp;StarOffice.ComponentContext",
+                     [group] { return ::kill(group, 0) != 0 && errno == ESRCH; });
+        if (Failed(hr)) deadGroup_ = group;
+    }
+    return hr;
 }
 
 HRESULT OfficeSession::Connect(const Reference<css::uno::XComponentContext>& local, const std::string& connectUrl,

@@ -137,6 +137,34 @@ void WriteAll(int fd, const std::string& text)
     }
 }
 
+// Serves runs until the keeper is to end; returns the connection of a run that asked it to
+// stop (to be closed last), or -1.
+int ServeUntilTheEnd(Keeper& keeper, int lifeline, int signalled)
+{
+    for (;;) {
+        pollfd fds[3] = {{keeper.Listener(), POLLIN, 0}, {signalled, POLLIN, 0}, {lifeline, POLLIN, 0}};
+        const int ready = ::poll(fds, lifeline >= 0 ? 3 : 2, 1000);
+        if (ready < 0 && errno != EINTR) return -1;
+        if (fds[1].revents) return -1;
+        if (lifeline >= 0 && fds[2].revents) {
+            char buffer[64];
+            const ssize_t n = ::read(lifeline, buffer, sizeof buffer);
+            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return -1;
+        }
+        if (fds[0].revents & POLLIN) {
+            const int client = ::accept4(keeper.Listener(), nullptr, nullptr, SOCK_CLOEXEC);
+            if (client >= 0) {
+                ucred peer{};
+                socklen_t size = sizeof peer;
+                const bool ours = ::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
+                if (ours && !keeper.Serve(client)) return client;
+                ::close(client);
+            }
+        }
+        keeper.Tidy();
+    }
+}
+
 } // namespace
 
 int RunKeeper(const KeeperSetup& setup)
@@ -149,6 +177,7 @@ int RunKeeper(const KeeperSetup& setup)
     if (listener < 0 || !pipe) {
         const int error = errno;
         if (listener >= 0) ::close(listener);
+        if (pipe) ::unlink(pipe->link.c_str());
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
         errno = error;
@@ -161,33 +190,15 @@ int RunKeeper(const KeeperSetup& setup)
     action.sa_handler = OnEndSignal;
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &action, nullptr);
 
-    Keeper keeper(folder, *pipe, listener);
-    if (setup.startAtOnce) keeper.StartOffice();
-    if (setup.ready >= 0) WriteAll(setup.ready, folder + "\n");
-
-    for (;;) {
-        pollfd fds[3] = {{keeper.Listener(), POLLIN, 0}, {signals[0], POLLIN, 0}, {setup.lifeline, POLLIN, 0}};
-        const int ready = ::poll(fds, setup.lifeline >= 0 ? 3 : 2, 1000);
-        if (ready < 0 && errno != EINTR) break;
-        if (fds[1].revents) break;
-        if (setup.lifeline >= 0 && fds[2].revents) {
-            char buffer[64];
-            const ssize_t n = ::read(setup.lifeline, buffer, sizeof buffer);
-            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) break;
-        }
-        if (fds[0].revents & POLLIN) {
-            const int client = ::accept4(keeper.Listener(), nullptr, nullptr, SOCK_CLOEXEC);
-            if (client >= 0) {
-                ucred peer{};
-                socklen_t size = sizeof peer;
-                const bool ours = ::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
-                const bool goOn = !ours || keeper.Serve(client);
-                ::close(client);
-                if (!goOn) break;
-            }
-        }
-        keeper.Tidy();
+    // Who asked the keeper to stop hears the end of the connection only once all is gone.
+    int stopper = -1;
+    {
+        Keeper keeper(folder, *pipe, listener);
+        if (setup.startAtOnce) keeper.StartOffice();
+        if (setup.ready >= 0) WriteAll(setup.ready, folder + "\n");
+        stopper = ServeUntilTheEnd(keeper, setup.lifeline, signals[0]);
     }
+    if (stopper >= 0) ::close(stopper);
     return 0;
 }
 
