@@ -293,6 +293,16 @@ TEST_F(ResidentOffice, EndsWithItsKeeperOrTheKeepersLifeline)
         EXPECT_TRUE(NoOfficeWithin(30s));
     }
 
+    // The user's session ends: the runtime folder is removed, and the keeper goes with it.
+    {
+        const std::string folder = Start();
+        ASSERT_FALSE(folder.empty());
+        ASSERT_GT(Office(), 0);
+        fs::remove_all(folder);
+        EXPECT_TRUE(NoOfficeWithin(30s));
+        EXPECT_TRUE(GoneWithin(KeeperOf(folder), 10s));
+    }
+
     // The workbench's way: "--run-office" with its standard input on a pipe that only its
     // holder keeps open. The holder killed, the office ends.
     for (const bool killHolder : {false, true}) {

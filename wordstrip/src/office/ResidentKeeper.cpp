@@ -117,6 +117,9 @@ public:
     {
         if (office_.Started() && office_.Exited()) office_.End();
     }
+    // The folder goes with the user's session (the runtime folder is removed at logout): so
+    // does the keeper.
+    bool FolderGone() const { return !IsPrivateFolder(folder_); }
 
     int Listener() const { return listener_; }
 
@@ -162,6 +165,7 @@ int ServeUntilTheEnd(Keeper& keeper, int lifeline, int signalled)
             }
         }
         keeper.Tidy();
+        if (keeper.FolderGone()) return -1;
     }
 }
 
