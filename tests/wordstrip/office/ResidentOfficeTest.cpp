@@ -140,7 +140,15 @@ TEST_F(ResidentOffice, StartedOnceServesLaterRunsAndIsStoppedTheSameWay)
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_THAT(r.out, HasSubstr("c.rtf --> "));
-    for (const char* name : {"a.txt", "b.txt", "c.txt"}) ExpectBook(out / name);
+    const mode_t umask = ::umask(0);
+    ::umask(umask);
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+        ExpectBook(out / name);
+        // As the run's own office would have made it, not as the keeper's private umask does.
+        struct stat file {};
+        ASSERT_EQ(::stat((out / name).c_str(), &file), 0);
+        EXPECT_EQ(file.st_mode & 0777, 0666 & ~umask) << name;
+    }
     EXPECT_EQ(Office(0s), office) << "no other office was started";
     EXPECT_TRUE(Alive(office)) << "it outlives the runs";
     EXPECT_TRUE(fs::is_socket(fs::path(folder) / "uno")) << "the office listens inside the private folder";

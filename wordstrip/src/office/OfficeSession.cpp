@@ -227,6 +227,14 @@ OfficeSession::OfficeSession()
     : callLimit_(Limit("WORDSTRIP_OFFICE_TIMEOUT", 120s)), startLimit_(Limit("WORDSTRIP_OFFICE_START_TIMEOUT", 60s))
 {
     if (const char* named = std::getenv("WORDSTRIP_OFFICE"); named && *named) residentFolder_ = named;
+    umask_ = ::umask(0);
+    ::umask(umask_);
+}
+
+void OfficeSession::OutputWritten(const std::string& path, std::optional<mode_t> previousMode)
+{
+    if (!Resident()) return;
+    ::chmod(path.c_str(), previousMode ? (*previousMode & 07777) : (0666 & ~umask_));
 }
 
 OfficeSession::~OfficeSession() { Kill(); }

@@ -17,6 +17,8 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <sys/types.h>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -84,6 +86,9 @@ public:
     SaveTarget WritablePath(const std::string& path);
     // Notes a file the office is about to write (see OfficeProcess::NoteOutput).
     void NoteOutput(const std::string& path) { process_.NoteOutput(path); }
+    // A resident office writes with its keeper's private umask: the file gets the mode this
+    // run's own office would have given it (a file that was there keeps its mode).
+    void OutputWritten(const std::string& path, std::optional<mode_t> previousMode);
 
     // Ends the office: terminate, wait, then kill what is left of its group.
     void Quit();
@@ -120,6 +125,7 @@ private:
     unsigned generation_ = 0;
     std::chrono::milliseconds callLimit_;
     std::chrono::milliseconds startLimit_;
+    mode_t umask_;
     Reference<css::uno::XComponentContext> context_;
     Reference<css::lang::XMultiComponentFactory> factory_;
     Reference<css::frame::XDesktop2> desktop_;

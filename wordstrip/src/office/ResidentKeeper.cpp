@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <random>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -174,6 +175,10 @@ int ServeUntilTheEnd(Keeper& keeper, int lifeline, int signalled)
 int RunKeeper(const KeeperSetup& setup)
 {
     std::signal(SIGPIPE, SIG_IGN);
+    // Whatever the office makes is its user's alone: above all the pipe of its single
+    // instance, which it makes in /tmp and through which it takes command lines. The runs it
+    // serves give their outputs the modes they would have had (OfficeSession::OutputWritten).
+    ::umask(077);
     const std::string folder = MakeResidentFolder();
     if (folder.empty()) return 3;
     const int listener = Listen(ControlSocketPath(folder));
