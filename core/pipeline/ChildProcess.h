@@ -36,15 +36,17 @@ struct ChildWait {
 };
 
 // Starts argv[0] (a path; no search of PATH) with the arguments argv[1..] and this process's
-// environment and current folder, and waits for it within the bound.
-ChildOutcome RunChildProcess(const std::vector<std::string>& argv, const ChildWait& wait = {});
+// environment and current folder, and waits for it within the bound. `environment` holds
+// NAME=VALUE entries that are added to that environment or replace their namesakes in it.
+ChildOutcome RunChildProcess(const std::vector<std::string>& argv, const ChildWait& wait = {},
+                             const std::vector<std::string>& environment = {});
 
 // The same in two steps, for work done while the child runs: Start returns at once, Wait
 // waits within the bound counted from the start. A child never waited for is ended with
 // its group when the object goes.
 class RunningChild {
 public:
-    explicit RunningChild(const std::vector<std::string>& argv);
+    explicit RunningChild(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {});
     ~RunningChild();
     RunningChild(const RunningChild&) = delete;
     RunningChild& operator=(const RunningChild&) = delete;
