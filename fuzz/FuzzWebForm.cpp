@@ -51,9 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const folio::PagePlaceholder placeholders[] = {{"%A%", std::string(a)}, {"%B%", std::string(b)}};
     const std::string filled = folio::FillPlaceholders(page, placeholders);
 
-    // Escaping makes a byte at most 6 bytes (a "&#NNN;"), a script string literal adds 2.
+    // Escaping makes a byte at most 10 bytes (a "<" in a script comment of an unquoted
+    // attribute: "&#60;&#32;"), a script string literal adds 2 quotes (5 bytes each there).
     const size_t occurrences = Count(page, "%A%") + Count(page, "%B%");
-    Check(filled.size() <= page.size() + occurrences * (6 * (a.size() + b.size()) + 2), "the page is read once");
+    Check(filled.size() <= page.size() + occurrences * (10 * (a.size() + b.size()) + 10), "the page is read once");
     if (occurrences == 0) Check(filled == page, "no placeholder, no change");
 
     // Values in fixed places of a known page: nothing of them acts as markup there.
