@@ -11,8 +11,9 @@ packages=(
   qt6-webengine-dev qt6-translations-l10n
   libcurl4-openssl-dev libzip-dev libdeflate-dev zlib1g-dev libpcre2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  # site exchange tests: loopback FTP(S) server, proxy, test certificates
-  python3-pyftpdlib python3-openssl tinyproxy-bin openssl
+  # site exchange tests: loopback FTP(S) servers (the tests start vsftpd with their own
+  # configuration, never the system's service), proxy, test certificates
+  python3-pyftpdlib python3-openssl vsftpd tinyproxy-bin openssl
   # window tests and screenshots
   xvfb xauth fonts-dejavu-core libgl1-mesa-dri
   # fuzzing runtime for clang
