@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev libgl-dev libxkbcommon-dev
   # the site page's browser window; Qt's own Russian texts for the standard buttons
   qt6-webengine-dev qt6-translations-l10n
-  libcurl4-openssl-dev libzip-dev zlib1g-dev libpcre2-dev
+  libcurl4-openssl-dev libzip-dev zlib1g-dev libpcre2-dev libxml2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # site exchange tests: loopback FTP(S) server, proxy, test certificates
   python3-pyftpdlib python3-openssl tinyproxy-bin openssl
@@ -23,6 +23,8 @@ packages=(
   txt2pdbdoc
   # the Debian package, its checks and the screenshots
   dpkg-dev fakeroot file desktop-file-utils appstream libxml2-utils man-db imagemagick xdotool
+  # the EPUB books' validator (the FB2 books are checked by xmllint against the schema)
+  epubcheck
 )
 
 missing=()

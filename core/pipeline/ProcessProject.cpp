@@ -9,6 +9,17 @@
 
 namespace folio {
 
+namespace {
+void RecordEbooks(ProjectOutcome& outcome, const EbookBuilds& builds)
+{
+    for (const BuildResult& r : builds.results) {
+        if (r.Built()) outcome.made.push_back(r.file);
+        else outcome.failures.push_back(r.FullMessage());
+    }
+    if (!builds.note.empty()) outcome.notes.push_back(builds.note);
+}
+} // namespace
+
 ProjectOutcome ProcessProject(const WorkerProject& project, const ChildWait& converterWait)
 {
     ProjectOutcome outcome;
@@ -48,6 +59,9 @@ ProjectOutcome ProcessProject(const WorkerProject& project, const ChildWait& con
     if (options.CreatePDBCB) record(BuildPdb(target, project.pdbMaker, title, converterWait));
     if (options.CreateZIPCB) record(BuildZip(target));
     if (project.buildZtxt && options.CreateWSLCB) record(BuildZtxt(target, project.ztxtMaker, title, converterWait));
+    if (project.ebooks.Any())
+        RecordEbooks(outcome, BuildEbooks(target, project.ebooks, project.dbFolder,
+                                          ProjectNameForBook(project.dbFolder, project.projectId)));
     return outcome;
 }
 

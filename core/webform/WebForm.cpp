@@ -76,6 +76,8 @@ std::string FillWebForm(std::string_view templateText, const WebFormValues& v)
     page = replaceAll(page, "%JPG_FILE%", v.basename + ".jpg");
     page = replaceAll(page, "%ZIP_FILE%", v.basename + ".zip");
     page = replaceAll(page, "%PDB_FILE%", v.basename + ".pdb");
+    page = replaceAll(page, "%EPUB_FILE%", v.basename + ".epub");
+    page = replaceAll(page, "%FB2_FILE%", v.basename + ".fb2");
     page = replaceAll(page, "%SERIES_NAME%", v.seriesName);
     page = replaceAll(page, "%SERIES_ID%", v.seriesId);
     page = replaceAll(page, "%SERIES_NUM%", v.seriesNumber);

@@ -36,7 +36,7 @@ struct WebFormValues {
 WebFormValues ReadWebFormValues(const IniFile& projectConfig, WebFormInputs inputs);
 
 // The template with every placeholder replaced in order: %TITLE%, %DESCRIPTION%, %CITATE%,
-// %JPG_FILE%, %ZIP_FILE%, %PDB_FILE%, %SERIES_NAME%, %SERIES_ID%, %SERIES_NUM%,
+// %JPG_FILE%, %ZIP_FILE%, %PDB_FILE%, %EPUB_FILE%, %FB2_FILE%, %SERIES_NAME%, %SERIES_ID%, %SERIES_NUM%,
 // %STORY_CHECKED%, %GENRE_ITEM%, %AUTHOR_ITEM%. Lines end with CR LF. Values are made safe
 // for the place they stand in (webform/HtmlContext.h).
 std::string FillWebForm(std::string_view templateText, const WebFormValues& values);
