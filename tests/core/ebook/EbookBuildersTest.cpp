@@ -3,6 +3,8 @@
 #include "../pipeline/PipelineFixture.h"
 #include "EbookTestData.h"
 #include "ebook/BookIdentifier.h"
+#include "ebook/Fb2Genres.h"
+#include "table/TxtTable.h"
 #include "io/FileIO.h"
 #include "pipeline/ProcessProject.h"
 #include "project/Projects.h"
@@ -305,6 +307,29 @@ TEST(EbookNovels, BothNovelsMakeValidBooks)
         ExpectEpubcheckClean(folio::EpubFile(target));
         ExpectFb2Valid(folio::Fb2File(target));
     }
+}
+
+} // namespace
+
+namespace {
+
+// The shipped table gives every shipped genre a code, and every code is one the schema knows.
+TEST(Fb2Genres, TheShippedTableMapsEveryShippedGenreToACodeOfTheSchema)
+{
+    const std::string db = std::string(FOLIO_SHIPPED_DATA) + "/db/";
+    const std::string schema = testsupport::readFile(ebooktest::DataDir() + "/fb2-schema/FictionBookGenres.xsd");
+    std::vector<std::string> names;
+    folio::TVtTxtTable genres(db + "genres.tbl");
+    genres.GetColumnValues("gn_name", names);
+    genres.Release();
+    ASSERT_GT(names.size(), 5u);
+    const folio::Fb2Genres mapped = folio::MapFb2Genres(db, names);
+    EXPECT_TRUE(mapped.unmapped.empty());
+    for (const std::string& code : mapped.codes)
+        EXPECT_NE(schema.find("value=\"" + code + "\""), std::string::npos) << code;
+    EXPECT_NE(schema.find("value=\"" + std::string(folio::kFb2FallbackGenre) + "\""), std::string::npos);
+    // Several genres may share a code; the book names it once.
+    EXPECT_EQ(folio::MapFb2Genres(db, {Cp("Роман"), Cp("Повесть")}).codes, std::vector<std::string>{"prose_classic"});
 }
 
 } // namespace
