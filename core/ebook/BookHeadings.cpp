@@ -21,7 +21,7 @@ std::string_view Trim(std::string_view s)
     return s;
 }
 
-bool IsBlank(const std::string& line) { return Trim(line).empty(); }
+bool IsBlank(std::string_view line) { return Trim(line).empty(); }
 
 bool IsLetter(unsigned char c) { return cp1251::ToLower(static_cast<char>(c)) != cp1251::ToUpper(static_cast<char>(c)); }
 bool IsCapital(unsigned char c) { return IsLetter(c) && cp1251::ToUpper(static_cast<char>(c)) == static_cast<char>(c); }
@@ -198,7 +198,7 @@ LineKind Classify(std::string_view t)
     return k;
 }
 
-bool LooksLikeTitle(const std::vector<std::string>& lines, size_t i)
+bool LooksLikeTitle(const std::vector<std::string_view>& lines, size_t i)
 {
     const std::string_view t = Trim(lines[i]);
     if (t.empty() || t.size() > 150 || EndsLikeSentence(t)) return false;
@@ -210,7 +210,7 @@ bool LooksLikeTitle(const std::vector<std::string>& lines, size_t i)
 
 } // namespace
 
-bool IsSceneBreak(const std::string& line)
+bool IsSceneBreak(std::string_view line)
 {
     const std::string_view t = Trim(line);
     if (t.empty()) return false;
@@ -223,6 +223,11 @@ bool IsSceneBreak(const std::string& line)
 }
 
 std::vector<BookHeading> FindBookHeadings(const std::vector<std::string>& lines)
+{
+    return FindBookHeadings(std::vector<std::string_view>(lines.begin(), lines.end()));
+}
+
+std::vector<BookHeading> FindBookHeadings(const std::vector<std::string_view>& lines)
 {
     std::vector<BookHeading> headings;
     std::vector<std::string> divisionOrder; // division words in order of first occurrence

@@ -28,6 +28,7 @@
 //  Everything else is text: a short line such as "Конец" or "Она перебила его:" too.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace folio {
@@ -41,9 +42,11 @@ struct BookHeading {
     std::vector<std::string> title; // cp1251, the heading line and its title line, trimmed
 };
 
+std::vector<BookHeading> FindBookHeadings(const std::vector<std::string_view>& lines);
+// The same over lines held as strings.
 std::vector<BookHeading> FindBookHeadings(const std::vector<std::string>& lines);
 
 // Whether the line is a scene break (rule 5).
-bool IsSceneBreak(const std::string& line);
+bool IsSceneBreak(std::string_view line);
 
 } // namespace folio

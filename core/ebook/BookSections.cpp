@@ -48,7 +48,7 @@ std::vector<BookSection> Nest(std::vector<FlatSection>& flat, size_t& i, int par
 
 } // namespace
 
-std::vector<BookSection> BuildBookSections(const std::vector<std::string>& lines)
+std::vector<BookSection> BuildBookSections(const std::vector<std::string_view>& lines)
 {
     const std::vector<BookHeading> headings = FindBookHeadings(lines);
     std::vector<FlatSection> flat(1); // the text before the first heading, level 0, untitled
@@ -68,10 +68,13 @@ std::vector<BookSection> BuildBookSections(const std::vector<std::string>& lines
         std::vector<BookBlock>& blocks = flat.back().section.blocks;
         const std::string_view t = TrimBlanks(lines[i]);
         if (t.empty()) blocks.push_back({BookBlock::Kind::EmptyLine, {}});
-        else if (IsSceneBreak(lines[i])) blocks.push_back({BookBlock::Kind::SceneBreak, BookUtf8(t, kWhere, i + 1)});
         else {
-            blocks.push_back({BookBlock::Kind::Paragraph, BookUtf8(t, kWhere, i + 1)});
-            anyParagraph = true;
+            CheckBookText(t, kWhere, i + 1);
+            if (IsSceneBreak(lines[i])) blocks.push_back({BookBlock::Kind::SceneBreak, t});
+            else {
+                blocks.push_back({BookBlock::Kind::Paragraph, t});
+                anyParagraph = true;
+            }
         }
     }
     if (!anyParagraph) throw Error("Текст книги пуст: в нём нет ни одного абзаца. Обработайте проект с источником.");
@@ -87,6 +90,8 @@ std::vector<BookSection> BuildBookSections(const std::vector<std::string>& lines
     size_t i = 0;
     return Nest(flat, i, lowest - 1);
 }
+
+void AppendBlockUtf8(std::string& out, std::string_view cp1251Text) { AppendUtf8(out, cp1251Text); }
 
 std::string SectionLabel(const BookSection& section)
 {

@@ -6,6 +6,7 @@
 // start and end of a section.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace folio {
@@ -13,7 +14,9 @@ namespace folio {
 struct BookBlock {
     enum class Kind { Paragraph, EmptyLine, SceneBreak };
     Kind kind = Kind::Paragraph;
-    std::string text; // UTF-8; empty for an empty line
+    // cp1251, a view into the text the sections were built from (which must outlive them):
+    // a book is the size of its text, so the text is not held twice. Writers convert it.
+    std::string_view text;
 };
 
 struct BookSection {
@@ -24,7 +27,10 @@ struct BookSection {
 
 // Throws folio::Error (naming the line) when a line holds a character a book cannot carry,
 // and when the text has no paragraph at all.
-std::vector<BookSection> BuildBookSections(const std::vector<std::string>& cp1251Lines);
+std::vector<BookSection> BuildBookSections(const std::vector<std::string_view>& cp1251Lines);
+
+// A block's text in UTF-8, appended to `out` (checked when the sections were built).
+void AppendBlockUtf8(std::string& out, std::string_view cp1251Text);
 
 // The heading as one line, for tables of contents: "I. Федор Павлович Карамазов".
 std::string SectionLabel(const BookSection& section);

@@ -7,7 +7,7 @@
 
 namespace folio {
 
-std::string BookUtf8(std::string_view cp1251Text, std::string_view where, size_t lineNumber)
+void CheckBookText(std::string_view cp1251Text, std::string_view where, size_t lineNumber)
 {
     for (const char c : cp1251Text) {
         const auto b = static_cast<unsigned char>(c);
@@ -20,7 +20,34 @@ std::string BookUtf8(std::string_view cp1251Text, std::string_view where, size_t
                         "в книгу его не записать. Исправьте текст и обработайте проект снова.");
         }
     }
-    return cp1251::ToUtf8(cp1251Text);
+}
+
+void AppendUtf8(std::string& out, std::string_view cp1251Text)
+{
+    for (const char c : cp1251Text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80) {
+            out += c;
+            continue;
+        }
+        const char32_t cp = cp1251::ToUnicode(b);
+        if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+        } else {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        }
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+std::string BookUtf8(std::string_view cp1251Text, std::string_view where, size_t lineNumber)
+{
+    CheckBookText(cp1251Text, where, lineNumber);
+    std::string out;
+    out.reserve(cp1251Text.size() * 2);
+    AppendUtf8(out, cp1251Text);
+    return out;
 }
 
 } // namespace folio

@@ -12,5 +12,9 @@ namespace folio {
 // Throws folio::Error naming `where` and the line (1-based) when the text holds a
 // character a book cannot carry.
 std::string BookUtf8(std::string_view cp1251Text, std::string_view where, size_t lineNumber = 0);
+// The check alone.
+void CheckBookText(std::string_view cp1251Text, std::string_view where, size_t lineNumber = 0);
+// Appends the UTF-8 of checked text.
+void AppendUtf8(std::string& out, std::string_view cp1251Text);
 
 } // namespace folio

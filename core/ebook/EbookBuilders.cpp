@@ -4,6 +4,7 @@
 #include "ebook/BookSections.h"
 #include "ebook/EpubBook.h"
 #include "ebook/Fb2Book.h"
+#include "ebook/StreamedFile.h"
 #include "io/Error.h"
 #include "io/FileIO.h"
 #include "settings/IniFile.h"
@@ -33,7 +34,8 @@ EbookBuilds BuildEbooks(const OutputTarget& target, const EbookSwitches& switche
     EbookBuilds builds;
     struct Book {
         std::string file, flag;
-        std::string (*write)(const BookMetadata&, const std::vector<BookSection>&);
+        void (*write)(const BookMetadata&, const std::vector<BookSection>&,
+                      const std::function<void(std::string_view)>&);
     };
     std::vector<Book> books;
     if (switches.epub) books.push_back({EpubFile(target), "SCreateEPUBCB", &WriteEpubBook});
@@ -46,10 +48,12 @@ EbookBuilds BuildEbooks(const OutputTarget& target, const EbookSwitches& switche
     };
     if (target.basename.empty()) return failAll(BuildResult::Status::NoBasename, std::string(kNoBasenameMessage));
 
+    std::string text; // the sections are views into it
     std::vector<BookSection> sections;
     GatheredMetadata meta;
     try {
-        sections = BuildBookSections(SplitTextLines(ReadWholeFile(target.TextFile())));
+        text = ReadWholeFile(target.TextFile());
+        sections = BuildBookSections(SplitTextLineViews(text));
         meta = GatherBookMetadata(target.projectFolder, dbFolder, projectName, target.basename);
     } catch (const Error& e) {
         return failAll(BuildResult::Status::Failed, e.what());
@@ -62,7 +66,9 @@ EbookBuilds BuildEbooks(const OutputTarget& target, const EbookSwitches& switche
     for (const Book& b : books) {
         BuildResult r{BuildResult::Status::Failed, b.file, {}, {}};
         try {
-            WriteFileAtomic(b.file, b.write(meta.book, sections));
+            StreamedFile out(b.file);
+            b.write(meta.book, sections, [&out](std::string_view bytes) { out.Write(bytes); });
+            out.Commit();
             config.WriteBool(projectkeys::Options, b.flag, true);
             r.status = BuildResult::Status::Built;
         } catch (const Error& e) {

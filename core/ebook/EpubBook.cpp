@@ -24,11 +24,31 @@ constexpr const char* kStyle =
     "div.cover { text-align: center; }\n"
     "div.cover img { max-width: 100%; max-height: 100%; }\n";
 
-// One outermost section per document; ids s1, s2... over the whole book, in order.
+// An XML document written by `fill`.
+template <class Fill>
+std::string Document(Fill fill, size_t reserve = 4096)
+{
+    std::string out;
+    out.reserve(reserve);
+    XmlWriter x(out);
+    fill(x);
+    x.Finish();
+    return out;
+}
+
+// One outermost section per document; ids s1, s2... over the whole book, sections in order.
 struct TocEntry {
     std::string label, href;
     std::vector<TocEntry> children;
 };
+
+size_t SectionBytes(const BookSection& s)
+{
+    size_t n = 0;
+    for (const BookBlock& b : s.blocks) n += b.text.size() + 8;
+    for (const BookSection& sub : s.sections) n += SectionBytes(sub);
+    return n;
+}
 
 std::string DocumentName(size_t n)
 {
@@ -64,50 +84,51 @@ void Paragraph(XmlWriter& x, const char* cls, const std::string& text)
     x.End();
 }
 
-class SectionWriter {
-public:
-    SectionWriter(XmlWriter& x, std::string document, int& nextId) : x_(x), document_(std::move(document)), nextId_(nextId) {}
+void ParagraphCp1251(XmlWriter& x, const char* cls, std::string_view text)
+{
+    x.Start("p");
+    if (cls) x.Attribute("class", cls);
+    x.TextCp1251(text);
+    x.End();
+}
 
-    // Writes the section and gives its table-of-contents entries (one, or its children's
-    // when it has no title).
-    std::vector<TocEntry> Write(const BookSection& s, int depth)
-    {
-        std::vector<TocEntry> entries;
-        x_.Start("section");
-        const std::string id = "s" + std::to_string(nextId_++);
-        x_.Attribute("id", id);
-        if (!s.title.empty()) {
-            const std::string h = "h" + std::to_string(std::min(depth + 1, 6));
-            x_.Start(h);
-            for (size_t i = 0; i < s.title.size(); ++i) {
-                if (i) x_.Empty("br");
-                x_.Text(s.title[i]);
-            }
-            x_.End();
+// Writes the section with the ids of the sections in order from nextId on.
+void WriteSection(XmlWriter& x, const BookSection& s, int depth, int& nextId)
+{
+    x.Start("section");
+    x.Attribute("id", "s" + std::to_string(nextId++));
+    if (!s.title.empty()) {
+        x.Start("h" + std::to_string(std::min(depth + 1, 6)));
+        for (size_t i = 0; i < s.title.size(); ++i) {
+            if (i) x.Empty("br");
+            x.Text(s.title[i]);
         }
-        for (const BookBlock& b : s.blocks) {
-            switch (b.kind) {
-            case BookBlock::Kind::Paragraph: Paragraph(x_, nullptr, b.text); break;
-            case BookBlock::Kind::EmptyLine: Paragraph(x_, "empty", "\u00A0"); break;
-            case BookBlock::Kind::SceneBreak: Paragraph(x_, "break", b.text); break;
-            }
-        }
-        std::vector<TocEntry> children;
-        for (const BookSection& sub : s.sections) {
-            std::vector<TocEntry> c = Write(sub, depth + (s.title.empty() ? 0 : 1));
-            children.insert(children.end(), std::make_move_iterator(c.begin()), std::make_move_iterator(c.end()));
-        }
-        x_.End();
-        if (s.title.empty()) return children;
-        entries.push_back({SectionLabel(s), document_ + "#" + id, std::move(children)});
-        return entries;
+        x.End();
     }
+    for (const BookBlock& b : s.blocks) {
+        switch (b.kind) {
+        case BookBlock::Kind::Paragraph: ParagraphCp1251(x, nullptr, b.text); break;
+        case BookBlock::Kind::EmptyLine: Paragraph(x, "empty", "\u00A0"); break;
+        case BookBlock::Kind::SceneBreak: ParagraphCp1251(x, "break", b.text); break;
+        }
+    }
+    for (const BookSection& sub : s.sections) WriteSection(x, sub, depth + (s.title.empty() ? 0 : 1), nextId);
+    x.End();
+}
 
-private:
-    XmlWriter& x_;
-    std::string document_;
-    int& nextId_;
-};
+// The table of contents with the ids WriteSection gives: an entry per titled section; an
+// untitled one lends its place to its subsections.
+std::vector<TocEntry> TocEntries(const BookSection& s, const std::string& document, int& nextId)
+{
+    const int id = nextId++;
+    std::vector<TocEntry> children;
+    for (const BookSection& sub : s.sections) {
+        std::vector<TocEntry> c = TocEntries(sub, document, nextId);
+        children.insert(children.end(), std::make_move_iterator(c.begin()), std::make_move_iterator(c.end()));
+    }
+    if (s.title.empty()) return children;
+    return {TocEntry{SectionLabel(s), document + "#s" + std::to_string(id), std::move(children)}};
+}
 
 void WriteNavList(XmlWriter& x, const std::vector<TocEntry>& entries)
 {
@@ -158,7 +179,7 @@ std::string AuthorsLine(const BookMetadata& m)
 
 std::string Container()
 {
-    XmlWriter x;
+    return Document([](XmlWriter& x) {
     x.Start("container");
     x.Attribute("version", "1.0");
     x.Attribute("xmlns", "urn:oasis:names:tc:opendocument:xmlns:container");
@@ -169,12 +190,12 @@ std::string Container()
     x.End();
     x.End();
     x.End();
-    return x.Finish();
+    });
 }
 
 std::string CoverPage(const BookMetadata& m, const std::string& image)
 {
-    XmlWriter x;
+    return Document([&](XmlWriter& x) {
     StartXhtml(x, m.title);
     x.Start("div");
     x.Attribute("class", "cover");
@@ -185,12 +206,12 @@ std::string CoverPage(const BookMetadata& m, const std::string& image)
     x.End();
     x.End();
     x.End();
-    return x.Finish();
+    });
 }
 
 std::string TitlePage(const BookMetadata& m)
 {
-    XmlWriter x;
+    return Document([&](XmlWriter& x) {
     StartXhtml(x, m.title);
     x.Start("section");
     x.Attribute("epub:type", "titlepage");
@@ -207,12 +228,12 @@ std::string TitlePage(const BookMetadata& m)
     x.End();
     x.End();
     x.End();
-    return x.Finish();
+    });
 }
 
 std::string Navigation(const BookMetadata& m, const std::vector<TocEntry>& toc)
 {
-    XmlWriter x;
+    return Document([&](XmlWriter& x) {
     StartXhtml(x, m.title);
     x.Start("nav");
     x.Attribute("epub:type", "toc");
@@ -222,12 +243,12 @@ std::string Navigation(const BookMetadata& m, const std::vector<TocEntry>& toc)
     x.End();
     x.End();
     x.End();
-    return x.Finish();
+    });
 }
 
 std::string Ncx(const BookMetadata& m, const std::vector<TocEntry>& toc)
 {
-    XmlWriter x;
+    return Document([&](XmlWriter& x) {
     x.Start("ncx");
     x.Attribute("xmlns", "http://www.daisy.org/z3986/2005/ncx/");
     x.Attribute("version", "2005-1");
@@ -252,7 +273,7 @@ std::string Ncx(const BookMetadata& m, const std::vector<TocEntry>& toc)
     WriteNavPoints(x, toc, order);
     x.End();
     x.End();
-    return x.Finish();
+    });
 }
 
 struct ManifestItem {
@@ -262,7 +283,7 @@ struct ManifestItem {
 
 std::string Package(const BookMetadata& m, const std::vector<ManifestItem>& items)
 {
-    XmlWriter x;
+    return Document([&](XmlWriter& x) {
     x.Start("package");
     x.Attribute("xmlns", "http://www.idpf.org/2007/opf");
     x.Attribute("version", "3.0");
@@ -345,13 +366,23 @@ std::string Package(const BookMetadata& m, const std::vector<ManifestItem>& item
     }
     x.End();
     x.End(); // package
-    return x.Finish();
+    });
 }
 
 } // namespace
 
-std::string WriteEpubBook(const BookMetadata& m, const std::vector<BookSection>& sections)
+void WriteEpubBook(const BookMetadata& m, const std::vector<BookSection>& sections,
+                   const std::function<void(std::string_view)>& sink)
 {
+    std::vector<TocEntry> toc;
+    int nextId = 1;
+    for (size_t i = 0; i < sections.size(); ++i) {
+        std::vector<TocEntry> entries = TocEntries(sections[i], DocumentName(i + 1), nextId);
+        toc.insert(toc.end(), std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
+    }
+    // A book without headings still needs one entry in each table of contents.
+    if (toc.empty()) toc.push_back({m.title, sections.empty() ? "title.xhtml" : DocumentName(1), {}});
+
     ZipInMemory zip;
     zip.Add("mimetype", "application/epub+zip", true);
     zip.Add("META-INF/container.xml", Container());
@@ -365,34 +396,40 @@ std::string WriteEpubBook(const BookMetadata& m, const std::vector<BookSection>&
         const std::string image = "cover." + m.cover->extension;
         items.push_back({"cover-image", image, m.cover->mediaType, "cover-image", false});
         items.push_back({"cover", "cover.xhtml", xhtml, "", true});
-        zip.Add("OEBPS/" + image, m.cover->bytes);
+        zip.Add("OEBPS/" + image, m.cover->bytes, true); // already compressed
         zip.Add("OEBPS/cover.xhtml", CoverPage(m, image));
     }
     items.push_back({"titlepage", "title.xhtml", xhtml, "", true});
     zip.Add("OEBPS/title.xhtml", TitlePage(m));
 
-    std::vector<TocEntry> toc;
-    int nextId = 1;
+    // The text documents are made one at a time while the archive is written, so only one
+    // of them is ever held in memory.
+    int firstId = 1;
     for (size_t i = 0; i < sections.size(); ++i) {
         const std::string name = DocumentName(i + 1);
-        XmlWriter x;
-        StartXhtml(x, sections[i].title.empty() ? m.title : SectionLabel(sections[i]));
-        SectionWriter writer(x, name, nextId);
-        std::vector<TocEntry> entries = writer.Write(sections[i], 0);
-        toc.insert(toc.end(), std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
-        x.End();
-        x.End();
-        zip.Add("OEBPS/" + name, x.Finish());
+        const BookSection& section = sections[i];
+        zip.AddMadeOnWrite("OEBPS/" + name, [&m, &section, firstId] {
+            int id = firstId;
+            return Document(
+                [&](XmlWriter& x) {
+                    StartXhtml(x, section.title.empty() ? m.title : SectionLabel(section));
+                    WriteSection(x, section, 0, id);
+                    x.End();
+                    x.End();
+                },
+                SectionBytes(section) * 2 + 4096);
+        });
+        int skip = firstId;
+        TocEntries(section, name, skip); // the ids this document takes
+        firstId = skip;
         items.push_back({"text" + std::to_string(i + 1), name, xhtml, "", true});
     }
-    // A book without headings still needs one entry in each table of contents.
-    if (toc.empty()) toc.push_back({m.title, sections.empty() ? "title.xhtml" : DocumentName(1), {}});
 
     zip.Add("OEBPS/nav.xhtml", Navigation(m, toc));
     zip.Add("OEBPS/toc.ncx", Ncx(m, toc));
     zip.Add("OEBPS/style.css", kStyle);
     zip.Add("OEBPS/content.opf", Package(m, items));
-    return zip.Finish();
+    zip.Finish(sink);
 }
 
 } // namespace folio

@@ -8,12 +8,15 @@
 #include "ebook/BookMetadata.h"
 #include "ebook/BookSections.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace folio {
 
-// The archive's bytes. Throws folio::Error when libzip fails.
-std::string WriteEpubBook(const BookMetadata& meta, const std::vector<BookSection>& sections);
+// The archive's bytes go to `sink` piece by piece. Throws folio::Error when libzip fails.
+void WriteEpubBook(const BookMetadata& meta, const std::vector<BookSection>& sections,
+                   const std::function<void(std::string_view)>& sink);
 
 } // namespace folio

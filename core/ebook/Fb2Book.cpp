@@ -30,9 +30,17 @@ void WriteBlocks(XmlWriter& x, const std::vector<BookBlock>& blocks)
 {
     for (const BookBlock& b : blocks) {
         switch (b.kind) {
-        case BookBlock::Kind::Paragraph: x.Element("p", b.text); break;
+        case BookBlock::Kind::Paragraph:
+            x.Start("p");
+            x.TextCp1251(b.text);
+            x.End();
+            break;
         case BookBlock::Kind::EmptyLine: x.Empty("empty-line"); break;
-        case BookBlock::Kind::SceneBreak: x.Element("subtitle", b.text); break;
+        case BookBlock::Kind::SceneBreak:
+            x.Start("subtitle");
+            x.TextCp1251(b.text);
+            x.End();
+            break;
         }
     }
 }
@@ -65,9 +73,10 @@ std::string DateOnly(const std::string& modified) { return modified.substr(0, 10
 
 } // namespace
 
-std::string WriteFb2Book(const BookMetadata& m, const std::vector<BookSection>& sections)
+void WriteFb2Book(const BookMetadata& m, const std::vector<BookSection>& sections,
+                  const std::function<void(std::string_view)>& sink)
 {
-    XmlWriter x;
+    XmlWriter x(sink);
     x.Start("FictionBook");
     x.Attribute("xmlns", "http://www.gribuser.ru/xml/fictionbook/2.0");
     x.Attribute("xmlns:l", "http://www.w3.org/1999/xlink");
@@ -136,7 +145,7 @@ std::string WriteFb2Book(const BookMetadata& m, const std::vector<BookSection>& 
         x.End();
     }
     x.End(); // FictionBook
-    return x.Finish();
+    x.Finish();
 }
 
 } // namespace folio

@@ -6,11 +6,15 @@
 #include "ebook/BookMetadata.h"
 #include "ebook/BookSections.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace folio {
 
-std::string WriteFb2Book(const BookMetadata& meta, const std::vector<BookSection>& sections);
+// The document's bytes go to `sink` piece by piece.
+void WriteFb2Book(const BookMetadata& meta, const std::vector<BookSection>& sections,
+                  const std::function<void(std::string_view)>& sink);
 
 } // namespace folio

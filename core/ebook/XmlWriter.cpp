@@ -1,5 +1,6 @@
 #include "ebook/XmlWriter.h"
 
+#include "ebook/BookUtf8.h"
 #include "io/Error.h"
 
 #include <libxml/xmlwriter.h>
@@ -8,14 +9,26 @@ namespace folio {
 
 namespace {
 const xmlChar* X(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
+
+int Append(void* context, const char* bytes, int length)
+{
+    try {
+        (*static_cast<XmlWriter::Sink*>(context))(std::string_view(bytes, static_cast<size_t>(length)));
+        return length;
+    } catch (...) {
+        return -1; // the writer reports the failure
+    }
+}
 } // namespace
 
-XmlWriter::XmlWriter()
+XmlWriter::XmlWriter(std::string& out) : XmlWriter([&out](std::string_view bytes) { out.append(bytes); }) {}
+
+XmlWriter::XmlWriter(Sink sinkFunction) : sink_(std::move(sinkFunction))
 {
-    buffer_ = xmlBufferCreate();
-    if (buffer_) writer_ = xmlNewTextWriterMemory(buffer_, 0);
+    xmlOutputBufferPtr sink = xmlOutputBufferCreateIO(&Append, nullptr, &sink_, nullptr);
+    if (sink) writer_ = xmlNewTextWriter(sink); // owns the sink from here
     if (!writer_) {
-        if (buffer_) xmlBufferFree(buffer_);
+        if (sink) xmlOutputBufferClose(sink);
         throw Error("Не хватает памяти для книги.");
     }
     check(xmlTextWriterStartDocument(writer_, "1.0", "UTF-8", nullptr), "declaration");
@@ -24,7 +37,6 @@ XmlWriter::XmlWriter()
 XmlWriter::~XmlWriter()
 {
     if (writer_) xmlFreeTextWriter(writer_);
-    if (buffer_) xmlBufferFree(buffer_);
 }
 
 void XmlWriter::check(int rc, const char* what)
@@ -46,6 +58,13 @@ void XmlWriter::Attribute(std::string_view name, std::string_view value)
 
 void XmlWriter::Text(std::string_view text) { check(xmlTextWriterWriteString(writer_, X(std::string(text))), "text"); }
 
+void XmlWriter::TextCp1251(std::string_view text)
+{
+    scratch_.clear();
+    AppendUtf8(scratch_, text);
+    Text(scratch_);
+}
+
 void XmlWriter::Base64(std::string_view bytes)
 {
     check(xmlTextWriterWriteBase64(writer_, bytes.data(), 0, static_cast<int>(bytes.size())), "base64");
@@ -66,12 +85,12 @@ void XmlWriter::Empty(std::string_view name)
     End();
 }
 
-std::string XmlWriter::Finish()
+void XmlWriter::Finish()
 {
     check(xmlTextWriterEndDocument(writer_), "end of document");
-    xmlFreeTextWriter(writer_); // flushes into the buffer
+    check(xmlTextWriterFlush(writer_), "flush");
+    xmlFreeTextWriter(writer_);
     writer_ = nullptr;
-    return std::string(reinterpret_cast<const char*>(xmlBufferContent(buffer_)), xmlBufferLength(buffer_));
 }
 
 } // namespace folio

@@ -4,7 +4,10 @@
 // out atomically, so no half-written archive is ever seen under the book's name.
 
 #include <deque>
+#include <exception>
+#include <functional>
 #include <string>
+#include <string_view>
 
 typedef struct zip zip_t;
 typedef struct zip_source zip_source_t;
@@ -20,11 +23,20 @@ public:
 
     // stored: no compression (EPUB's "mimetype"); otherwise deflated.
     void Add(const std::string& name, std::string bytes, bool stored = false);
-    // Closes the archive and gives its bytes. Throws folio::Error.
-    std::string Finish();
+    // A deflated entry whose bytes `make` gives when the archive is written, and which are
+    // let go right after: a large document need not be held beside all the others.
+    void AddMadeOnWrite(const std::string& name, std::function<std::string()> make);
+    // Closes the archive and hands its bytes to `sink` piece by piece. Throws folio::Error.
+    void Finish(const std::function<void(std::string_view)>& sink);
+
+    struct MadeOnWrite;
 
 private:
+    void addSource(const std::string& name, zip_source_t* entry, bool stored);
+
     std::deque<std::string> data_; // kept alive until the archive is closed
+    std::deque<MadeOnWrite> made_;
+    std::exception_ptr failure_;   // thrown while an entry was made
     zip_source_t* source_ = nullptr;
     zip_t* archive_ = nullptr;
 };
