@@ -105,9 +105,11 @@ TEST_F(Folio, ProcessesEachProjectAndReportsEveryFailureOnItsOwnLine)
     Prepare("3");
     const Result r = Run("process 3 2 1 99");
     EXPECT_EQ(r.status, 1);
-    // The good project is processed although the others fail.
-    EXPECT_EQ(r.out, Project("1") + "pushka_good.txt\n" + (program / "jobs/FTP/pushka_good.pdb").string() + "\n" +
-                         (program / "jobs/FTP/pushka_good.zip").string() + "\n");
+    // The good project is processed although the others fail (the EPUB and FB2 books too, as
+    // the shipped settings ask).
+    const std::string jobs = (program / "jobs/FTP/pushka_good").string();
+    EXPECT_EQ(r.out, Project("1") + "pushka_good.txt\n" + jobs + ".pdb\n" + jobs + ".zip\n" + jobs + ".epub\n" + jobs +
+                         ".fb2\n");
     std::istringstream lines(r.err);
     std::vector<std::string> errors;
     for (std::string line; std::getline(lines, line);) errors.push_back(line);

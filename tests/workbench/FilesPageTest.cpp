@@ -205,8 +205,8 @@ void FilesPageTest::viewerKeys()
 
 void FilesPageTest::immediateProcessingBuildsTheEbooksSwitchedOn()
 {
-    // "     Глава 1" and a paragraph, cp1251.
-    FilesWindow w("     \xC3\xEB\xE0\xE2\xE0 1\r\n     \xD2\xE5\xEA\xF1\xF2.\r\n");
+    // The author's alias, "     Глава 1" and a paragraph, cp1251.
+    FilesWindow w("\xCF\xF3\xF8\xEA\xE8\xED\r\n     \xC3\xEB\xE0\xE2\xE0 1\r\n     \xD2\xE5\xEA\xF1\xF2.\r\n");
     testsupport::writeFile(w.f.dir / "folioset.ini", "[options]\r\nreadlines=3\r\n[outputs]\r\nepub=1\r\nfb2=1\r\n");
     Find<QTabWidget>(*w.form, "PageControl")->setCurrentIndex(0);
     QVERIFY(!Find<TfsCheckBox>(*w.form, "SCreateEPUBCB")->isChecked());
