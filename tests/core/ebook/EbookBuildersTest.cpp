@@ -1,7 +1,7 @@
 #include "ebook/EbookBuilders.h"
 
 #include "../pipeline/PipelineFixture.h"
-#include "EbookTestData.h"
+#include "EbookProject.h"
 #include "ebook/BookIdentifier.h"
 #include "ebook/Fb2Genres.h"
 #include "table/TxtTable.h"
@@ -19,108 +19,12 @@
 
 namespace {
 
+using ebooktest::EbookBuilders;
+using ebooktest::RunCommand;
+using ebooktest::Quote;
+using ebooktest::UnzipEntry;
+using ebooktest::UnzipList;
 using pipelinetest::Cp;
-
-struct Run {
-    int status = -1;
-    std::string output;
-};
-
-// A command through the shell (the validators are shell commands), stdout and stderr.
-Run RunCommand(const std::string& command)
-{
-    Run r;
-    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buffer{};
-    size_t n = 0;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), p)) > 0) r.output.append(buffer.data(), n);
-    const int status = ::pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
-
-// epubcheck: the verdict line only when there is nothing to say; any error or warning fails.
-void ExpectEpubcheckClean(const std::string& epub)
-{
-    const Run r = RunCommand("java -jar /usr/share/java/epubcheck.jar " + Quote(epub));
-    EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("No errors or warnings detected."), std::string::npos) << r.output;
-    EXPECT_EQ(r.output.find("WARNING"), std::string::npos) << r.output;
-}
-
-void ExpectFb2Valid(const std::string& fb2)
-{
-    const Run r = RunCommand("xmllint --noout --schema " + Quote(ebooktest::DataDir() + "/fb2-schema/FictionBook.xsd") +
-                             " " + Quote(fb2));
-    EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find(" validates"), std::string::npos) << r.output;
-}
-
-// The book's entries in their order, as unzip lists them, and one entry's bytes.
-std::string UnzipList(const std::string& epub) { return RunCommand("unzip -Z1 " + Quote(epub)).output; }
-std::string UnzipEntry(const std::string& epub, const std::string& entry)
-{
-    return RunCommand("unzip -p " + Quote(epub) + " " + Quote(entry)).output;
-}
-
-class EbookBuilders : public ::testing::Test {
-protected:
-    pipelinetest::ProgramFolder pf;
-    folio::OutputTarget target{pf.Project(), pf.Jobs(), pf.Program(), "abc_kniga"};
-    const folio::EbookSwitches both{true, true};
-
-    void SetUp() override
-    {
-        testsupport::writeFile(pf.Db() + "fb2genres.tbl", Cp("fg_name\tfg_code\r\nРоман\tprose_classic\r\n"));
-        testsupport::writeFile(pf.Project() + "project.cfg",
-                               Cp("[files]\r\nbasename=abc_kniga\r\n"
-                                  "[authors]\r\nТолстой Л.Н.=3\r\nКозьма Прутков=9\r\n"
-                                  "[genres]\r\nРоман=4\r\nНеведомый жанр=77\r\nЕщё один=78\r\n"
-                                  "[series]\r\nРусская классика=1\r\n"
-                                  "[options]\r\nInSeriesNoEdit=012\r\n"));
-        testsupport::writeFile(pf.Project() + "description.txt",
-                               Cp("   Роман о семье & любви <b>в двух</b> строках.\r\n"
-                                  "   <p><div align=right><i>(c) shop.example.org</i></div></p>\r\n   <p></p>\r\n"));
-        testsupport::writeFile(pf.Project() + "citate.txt", Cp("   Все счастливые семьи похожи друг на друга.\r\n"));
-        WriteText({"   Шапка библиотеки", "", "   Часть первая", "", "   Эпиграф части", "   I", "",
-                   "   Первый абзац <с> & знаками.", "", "", "   Второй абзац после двух пустых строк.", "   * * *",
-                   "   После разрыва.", "   II", "   Путь домой", "", "   Текст второй главы.", "   Часть вторая",
-                   "   III", "   Последний абзац."});
-    }
-    void WriteText(std::initializer_list<const char*> utf8Lines)
-    {
-        std::vector<std::string> lines;
-        for (const char* s : utf8Lines) lines.push_back(Cp(s));
-        testsupport::writeFile(target.TextFile(), folio::JoinTextLines(lines));
-    }
-    void SetCover(const std::string& bytes)
-    {
-        testsupport::writeFile(pf.Project() + "abc_kniga.jpg", bytes);
-        pf.Config().WriteBool("options", "SImageSetCB", true);
-    }
-    folio::EbookBuilds Build() { return folio::BuildEbooks(target, both, pf.Db(), Cp("Анна Каренина")); }
-    bool Flag(const char* key) const { return pf.Config().ReadBool("options", key, false); }
-    std::string Fb2() const { return testsupport::readFile(folio::Fb2File(target)); }
-};
-
-TEST_F(EbookBuilders, BothBooksPassTheirValidatorsWithEveryPieceOfMetadata)
-{
-    for (const char* cover : {"cover.png", "cover.jpg"}) {
-        SetCover(testsupport::readFile(ebooktest::DataDir() + "/" + cover));
-        const folio::EbookBuilds b = Build();
-        ASSERT_EQ(b.results.size(), 2u);
-        for (const auto& r : b.results) ASSERT_TRUE(r.Built()) << r.FullMessage();
-        EXPECT_EQ(b.results[0].file, pf.Jobs() + "abc_kniga.epub");
-        EXPECT_EQ(b.results[1].file, pf.Jobs() + "abc_kniga.fb2");
-        EXPECT_TRUE(Flag("SCreateEPUBCB"));
-        EXPECT_TRUE(Flag("SCreateFB2CB"));
-        ExpectEpubcheckClean(folio::EpubFile(target));
-        ExpectFb2Valid(folio::Fb2File(target));
-    }
-}
 
 TEST_F(EbookBuilders, Fb2CarriesTheMetadataAndTheTextAsWritten)
 {
@@ -292,21 +196,6 @@ TEST_F(EbookBuilders, TheWorkerBuildsThemAfterTheZipWithTheProjectsNameAsTitle)
     EXPECT_NE(Fb2().find("<book-title>Война и мир</book-title>"), std::string::npos);
     EXPECT_NE(Fb2().find("<section><title><p>Глава 1</p></title><p>Текст главы.</p></section>"), std::string::npos)
         << Fb2();
-}
-
-// Both novels, processed as a project's source is, give books that pass the validators.
-TEST(EbookNovels, BothNovelsMakeValidBooks)
-{
-    for (const char* novel : {"anna-karenina.utf8.txt.gz", "brothers-karamazov.utf8.txt.gz"}) {
-        pipelinetest::ProgramFolder pf;
-        const folio::OutputTarget target{pf.Project(), pf.Jobs(), pf.Program(), "novel"};
-        testsupport::writeFile(target.TextFile(), folio::JoinTextLines(ebooktest::ProcessedNovel(novel, 0)));
-        testsupport::writeFile(pf.Project() + "project.cfg", "");
-        const folio::EbookBuilds b = folio::BuildEbooks(target, {true, true}, pf.Db(), "Novel");
-        for (const auto& r : b.results) ASSERT_TRUE(r.Built()) << novel << ": " << r.FullMessage();
-        ExpectEpubcheckClean(folio::EpubFile(target));
-        ExpectFb2Valid(folio::Fb2File(target));
-    }
 }
 
 } // namespace
