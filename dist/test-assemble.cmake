@@ -272,7 +272,7 @@ if(webform STREQUAL "")
 else()
   check_text("templates/${webform}")
   file(READ "${DEST}/templates/${webform}" page)
-  foreach(placeholder IN ITEMS TITLE DESCRIPTION CITATE JPG_FILE ZIP_FILE PDB_FILE
+  foreach(placeholder IN ITEMS TITLE DESCRIPTION CITATE JPG_FILE ZIP_FILE PDB_FILE EPUB_FILE FB2_FILE
                                SERIES_NAME SERIES_ID SERIES_NUM STORY_CHECKED GENRE_ITEM AUTHOR_ITEM)
     string(FIND "${page}" "%${placeholder}%" at)
     if(NOT (at GREATER -1))

@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev libgl-dev libxkbcommon-dev
   # the site page's browser window; Qt's own Russian texts for the standard buttons
   qt6-webengine-dev qt6-translations-l10n
-  libcurl4-openssl-dev libzip-dev libdeflate-dev zlib1g-dev libpcre2-dev
+  libcurl4-openssl-dev libzip-dev libdeflate-dev zlib1g-dev libpcre2-dev libxml2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # site exchange tests: loopback FTP(S) servers (the tests start vsftpd with their own
   # configuration, never the system's service), proxy, test certificates
@@ -26,6 +26,8 @@ packages=(
   unzip
   # the Debian package, its checks and the screenshots
   dpkg-dev fakeroot file desktop-file-utils appstream libxml2-utils man-db imagemagick xdotool lintian
+  # the EPUB books' validator (the FB2 books are checked by xmllint against the schema)
+  epubcheck
 )
 
 missing=()

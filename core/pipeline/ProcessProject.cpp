@@ -9,6 +9,17 @@
 
 namespace folio {
 
+namespace {
+void RecordEbooks(ProjectOutcome& outcome, const EbookBuilds& builds)
+{
+    for (const BuildResult& r : builds.results) {
+        if (r.Built()) outcome.made.push_back(r.file);
+        else outcome.failures.push_back(r.FullMessage());
+    }
+    if (!builds.note.empty()) outcome.notes.push_back(builds.note);
+}
+} // namespace
+
 ProjectOutcome ProcessProject(const WorkerProject& project, const ChildWait& converterWait)
 {
     ProjectOutcome outcome;
@@ -54,6 +65,9 @@ ProjectOutcome ProcessProject(const WorkerProject& project, const ChildWait& con
     request.ztxtMaker = project.ztxtMaker;
     request.title = title;
     for (const BuildResult& r : BuildOutputs(target, request, converterWait)) record(r);
+    if (project.ebooks.Any())
+        RecordEbooks(outcome, BuildEbooks(target, project.ebooks, project.dbFolder,
+                                          ProjectNameForBook(project.dbFolder, project.projectId)));
     return outcome;
 }
 

@@ -77,7 +77,7 @@ struct OptionBox {
     bool processingDefault;
     bool readByProcessing;
 };
-inline constexpr std::array<OptionBox, 17> OptionBoxes{{
+inline constexpr std::array<OptionBox, 19> OptionBoxes{{
     {"AddHeaderCB", true, true},
     {"RecodeCB", false, true},
     {"RBeforeCB", false, true},
@@ -93,6 +93,8 @@ inline constexpr std::array<OptionBox, 17> OptionBoxes{{
     {"SCreatePDBCB", false, false},
     {"SCreateZIPCB", false, false},
     {"SCreateWSLCB", false, false},
+    {"SCreateEPUBCB", false, false},
+    {"SCreateFB2CB", false, false},
     {"SImageSetCB", false, false},
     {"StoryCB", false, false},
 }};

@@ -53,6 +53,8 @@ std::vector<PagePlaceholder> WebFormPlaceholders(const WebFormValues& v)
         {"%JPG_FILE%", v.basename + ".jpg"},
         {"%ZIP_FILE%", v.basename + ".zip"},
         {"%PDB_FILE%", v.basename + ".pdb"},
+        {"%EPUB_FILE%", v.basename + ".epub"},
+        {"%FB2_FILE%", v.basename + ".fb2"},
         {"%SERIES_NAME%", v.seriesName},
         {"%SERIES_ID%", v.seriesId},
         {"%SERIES_NUM%", v.seriesNumber},

@@ -8,6 +8,7 @@
 #include "SourceFilesPage.h"
 #include "WaitCursor.h"
 
+#include "ebook/EbookBuilders.h"
 #include "io/Error.h"
 #include "pipeline/Basename.h"
 #include "pipeline/OutputBuilders.h"
@@ -135,6 +136,10 @@ void ProjectProcessing::BuildOutputs(const std::string& folder, const std::strin
     request.ztxtMaker = Read(context_.Settings(), folio::appkeys::ConvertersZtxtMaker);
     request.title = title;
     for (const folio::BuildResult& r : folio::BuildOutputs(target, request, WaitRepainting())) show(r);
+    const folio::EbookBuilds books = folio::BuildEbooks(target, folio::ReadEbookSwitches(context_.Settings()),
+                                                        context_.DatabaseFolder(), ToCp1251(context_.CurrentProjectName()));
+    for (const folio::BuildResult& r : books.results) show(r);
+    if (!books.note.empty()) context_.GetDialogs().ShowMessage(context_.Window(), QString::fromUtf8(books.note.c_str()));
 }
 
 void ProjectProcessing::AddToThreadQueueButtonClick()
@@ -169,6 +174,7 @@ std::optional<folio::WorkerProject> ProjectProcessing::TakeNextProject()
     project.programFolder = folders.program;
     project.jobFolder = folders.jobs;
     project.pdbMaker = Read(context_.Settings(), folio::appkeys::ConvertersPdbMaker);
+    project.ebooks = folio::ReadEbookSwitches(context_.Settings());
     return project;
 }
 
@@ -224,6 +230,8 @@ std::unique_ptr<folio::TVtProcessText> ProjectProcessing::MakeWorker()
             const folio::ProjectOutcome outcome = folio::ProcessProject(project, wait);
             for (const std::string& failure : outcome.failures)
                 ReportWorkerProblem(project.projectId, QString::fromUtf8(failure.c_str()));
+            for (const std::string& note : outcome.notes)
+                ReportWorkerProblem(project.projectId, QString::fromUtf8(note.c_str()));
         },
         [this](const folio::WorkerProject& project) {
             OnWindowThread<bool>([this, project] {
