@@ -1,5 +1,6 @@
 #include "PalmDatabase.h"
 
+#include "io/TemporaryFiles.h"
 #include "text/Utf8Source.h"
 
 #include <cerrno>
@@ -84,7 +85,10 @@ std::string SerializePalmDatabase(const PalmDatabase& db)
 
 std::string WriteFileReplacing(const std::string& path, std::string_view bytes)
 {
-    std::string temp = path + ".XXXXXX";
+    // Named with this process's id: what a killed run leaves goes with the next run here.
+    const std::filesystem::path target(path);
+    folio::RemoveTemporariesOfGoneWriters(target.has_parent_path() ? target.parent_path() : ".");
+    std::string temp = folio::TemporaryFilePattern(target);
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return std::string("cannot create a file beside ") + path + ": " + std::strerror(errno);
     const char* p = bytes.data();
