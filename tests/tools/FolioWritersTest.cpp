@@ -81,21 +81,24 @@ TEST_F(FolioWriters, KeysWrittenWhileFolioProcessesTheProjectAreAllKept)
     const fs::path config = Project(1) / "project.cfg";
     folio::IniFile(config).WriteString("authors", "\xCF\xF3\xF8\xEA\xE8\xED \xC0.", "1"); // "Пушкин А." = 1
 
-    for (int round = 0; round < 3; ++round) {
+    // Two writers of keys beside folio processing the project: the writers' keys and the
+    // flags processing sets are all there afterwards.
+    for (int round = 0; round < 4; ++round) {
         const std::string section = "round" + std::to_string(round);
         folio::IniFile(config).DeleteKey("options", "ProcessCB");
         folio::IniFile(config).DeleteKey("files", "basename");
-        const std::vector<int> statuses = testsupport::RunInProcesses(2, [&](int who) {
+        const std::vector<int> statuses = testsupport::RunInProcesses(3, [&](int who) {
             if (who == 0) {
                 if (Run("process 1") != 0) throw std::runtime_error("folio process failed");
                 return;
             }
             folio::IniFile ini(config);
-            for (int i = 0; i < 200; ++i) ini.WriteString(section, "k" + std::to_string(i), std::to_string(i));
+            for (int i = 0; i < 200; ++i)
+                ini.WriteString(section, "w" + std::to_string(who) + "_" + std::to_string(i), std::to_string(i));
         });
-        EXPECT_EQ(statuses, (std::vector<int>{0, 0})) << testsupport::readFile(dir / "stderr");
+        EXPECT_EQ(statuses, (std::vector<int>{0, 0, 0})) << testsupport::readFile(dir / "stderr");
         const folio::IniFile ini(config);
-        EXPECT_EQ(ini.ReadSection(section).size(), 200u) << section;
+        EXPECT_EQ(ini.ReadSection(section).size(), 400u) << section;
         EXPECT_TRUE(ini.ReadBool("options", "ProcessCB", false)) << section;
         EXPECT_EQ(ini.ReadString("files", "basename", ""), "pushka_book") << section;
     }
