@@ -47,6 +47,7 @@ TEST(StoredFiles, SettingsValuesReadBackExactly)
         cp1251(" книга.txt"),
         cp1251("\"Тихий Дон\" и другие"),
         cp1251("\"Тихий Дон\""),
+        cp1251("\"Тихий Дон\" и \"другие\""),
         cp1251("книга "),
         "  both ends  ",
         "\tled by a tab",
