@@ -5,6 +5,7 @@
 #include "settings/AppSettings.h"
 #include "settings/Folders.h"
 #include "settings/IniFile.h"
+#include "text/FileNameText.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -28,7 +29,9 @@ void CopyFileNoReplace(const std::string& from, const std::string& to)
 {
     std::error_code ec;
     fs::copy_file(from, to, fs::copy_options::none, ec);
-    if (ec) throw Error("Не удалось скопировать " + from + " в " + to + ": " + DescribeErrno(ec.value()));
+    if (ec)
+        throw Error("Не удалось скопировать " + FileNameToUtf8(from) + " в " + FileNameToUtf8(to) + ": " +
+                    DescribeErrno(ec.value()));
 }
 
 } // namespace
@@ -42,7 +45,8 @@ void MoveFileNoReplace(const std::string& from, const std::string& to)
     }
     const int err = errno;
     if (err != EXDEV && err != EPERM && err != ENOTSUP && err != EMLINK)
-        throw Error("Не удалось переместить " + from + " в " + to + ": " + DescribeErrno(err));
+        throw Error("Не удалось переместить " + FileNameToUtf8(from) + " в " + FileNameToUtf8(to) + ": " +
+                    DescribeErrno(err));
     CopyFileNoReplace(from, to);
     std::error_code ec;
     fs::remove(from, ec);
@@ -60,7 +64,7 @@ AttachResult AttachSource(const std::string& programFolder, const std::string& s
     }
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) {
-        result.message = "Файл " + file + " не найден или это не файл.";
+        result.message = "Файл " + FileNameToUtf8(file) + " не найден или это не файл.";
         return result;
     }
     const fs::path path(file);

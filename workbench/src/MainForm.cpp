@@ -13,6 +13,8 @@
 #include "SitePage.h"
 #include "SourceFilesPage.h"
 #include "io/TemporaryFiles.h"
+#include "pipeline/ResidentOffice.h"
+#include "text/FileNameText.h"
 #include "WindowPlacement.h"
 #include "workers/VtFTPSend.h"
 #include "workers/VtProcessText.h"
@@ -72,6 +74,8 @@ TMainForm::TMainForm(MainFormOptions options, QWidget* parent) : QWidget(parent)
     // 11.
     processThread_ = processing_->MakeWorker();
     processThread_->Start();
+    // One office for the whole session's Word documents (started at the first of them).
+    residentOffice_ = folio::ResidentOffice::StartForSession(context_->ProgramFolder());
 }
 
 TMainForm::~TMainForm()
@@ -83,6 +87,7 @@ TMainForm::~TMainForm()
     // The queue's entries go with it; the list that showed them goes with the window.
     queue_.OnChanged(nullptr);
     queue_.Clear();
+    residentOffice_.reset();
 }
 
 void TMainForm::BuildWindow(SiteBrowserFactory browserFactory)
@@ -108,7 +113,7 @@ void TMainForm::BuildWindow(SiteBrowserFactory browserFactory)
     tree_ = new ProjectTreePanel(*context_);
     Splitter1->addWidget(tree_->ProjectTreeView);
     new EmptyTreeHint(tree_->ProjectTreeView,
-                      [this] { return QString::fromStdString(context_->CurrentFolders().source); });
+                      [this] { return QString::fromStdString(folio::FileNameToUtf8(context_->CurrentFolders().source)); });
 
     Panel1 = new QWidget;
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -170,8 +175,19 @@ void TMainForm::PageChanged(int index)
 {
     const int previous = activePage_;
     activePage_ = index;
-    if (previous != index) context_->RunHandler([&] { RunPageHide(previous); });
+    if (previous != index && !pageLeftHidden_) context_->RunHandler([&] { RunPageHide(previous); });
     context_->RunHandler([&] { RunPageShow(index); });
+}
+
+void TMainForm::ActivatePageAfterHide(int index)
+{
+    if (index == activePage_) {
+        RunPageShow(index);
+        return;
+    }
+    pageLeftHidden_ = true;
+    PageControl->setCurrentIndex(index); // runs this page's show
+    pageLeftHidden_ = false;
 }
 
 void TMainForm::ActivatePage(int index)

@@ -27,6 +27,7 @@ class QTabWidget;
 class WindowPlacement;
 
 namespace folio {
+class ResidentOffice;
 class TVtFTPSend;
 class TVtProcessText;
 } // namespace folio
@@ -75,6 +76,7 @@ public:
     void RunPageShow(int index) override;
     void RunPageHide(int index) override;
     void ActivatePage(int index) override;
+    void ActivatePageAfterHide(int index) override;
     void LoadProjectOptions() override;
     void SaveProjectOptions() override;
     void ResetProjectPages() override;
@@ -102,6 +104,8 @@ private:
     std::unique_ptr<folio::TVtFTPSend> ftpSender_;
     std::unique_ptr<ProjectProcessing> processing_;
     std::unique_ptr<folio::TVtProcessText> processThread_;
+    std::unique_ptr<folio::ResidentOffice> residentOffice_; // the session's office for wordstrip
     int activePage_ = static_cast<int>(PageId::Project);
+    bool pageLeftHidden_ = false; // the page being left has been hidden already
     bool shownOnce_ = false;
 };

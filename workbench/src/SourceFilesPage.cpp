@@ -11,6 +11,7 @@
 #include "WaitCursor.h"
 
 #include "io/Error.h"
+#include "metadata/CoverPicture.h"
 #include "pipeline/AttachSource.h"
 #include "pipeline/SourceEncoding.h"
 #include "project/Projects.h"
@@ -21,9 +22,10 @@
 #include "text/DetectCp1251.h"
 #include "text/FormatText.h"
 #include "text/TextLines.h"
-#include "text/Utf8Source.h"
+#include "text/FileNameText.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -58,26 +60,13 @@ void SetViewerLines(QPlainTextEdit* memo, const std::vector<std::string>& lines)
     memo->setPlainText(text.join(QLatin1Char('\n')));
 }
 
-// Moves a file, replacing the target; across file systems by copying.
-void MoveReplacing(const std::filesystem::path& from, const std::filesystem::path& to)
-{
-    std::error_code ec;
-    std::filesystem::rename(from, to, ec);
-    if (!ec) return;
-    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) throw folio::Error("Не удалось переместить " + from.string() + " в " + to.string() + ": " +
-                               folio::DescribeErrno(ec.value()));
-    std::filesystem::remove(from, ec);
-}
-
 } // namespace
 
 namespace {
-// A file name's bytes as text: UTF-8 where they are (names made on this system), else cp1251
-// (names that came with the workbench's own files).
+// A file name's bytes as the editor reads them (the file is found by its bytes).
 QString FileNameText(const std::string& name)
 {
-    return folio::LooksLikeUtf8(name) ? QString::fromStdString(name) : FromCp1251(name);
+    return QString::fromStdString(folio::FileNameToUtf8(name));
 }
 } // namespace
 
@@ -101,7 +90,6 @@ SourceFilesPage::SourceFilesPage(PageContext& context) : TabPage(context, "Files
     Label8->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred); // a long hint never widens the window
     Label9 = Named(new QLabel(QStringLiteral("Заголовок файла(PDB)")), "Label9");
     TitleEdit = Named(new QLineEdit, "TitleEdit");
-    TitleEdit->setMaxLength(30);
     Title = new PdbTitle(context, TitleEdit);
     // The list's panel on the left goes away once a source is loaded; the viewer takes its room.
     layout->addWidget(SourceListPanel);
@@ -409,14 +397,10 @@ void SourceFilesPage::Label7DblClick()
     }
     const std::optional<QString> picked = context_.GetDialogs().OpenPicture(context_.Window());
     if (!picked) return;
-    const std::filesystem::path file = ToCp1251(*picked);
-    std::error_code ec;
-    std::filesystem::copy_file(file, folder + basename + ".jpg", std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) throw folio::Error("Не удалось скопировать " + file.string() + ": " + folio::DescribeErrno(ec.value()));
-    const std::string jobs = context_.CurrentFolders().jobs;
-    std::filesystem::create_directories(jobs, ec);
-    MoveReplacing(file, jobs + basename + ".jpg");
+    // The picked file is opened by the file system's bytes of its name; the options are saved
+    // first, so that the stored "Назначена картинка" is not overwritten by the box's old state.
     context_.Host().SaveProjectOptions();
-    folio::IniFile(folder + std::string(folio::projectkeys::ConfigFileName)).WriteBool(folio::projectkeys::Options, "SImageSetCB", true);
+    folio::AssignCoverPicture(folder, context_.CurrentFolders().jobs, basename, QFile::encodeName(*picked).toStdString(),
+                              folio::PickedPicture::Moved);
     context_.Host().LoadProjectOptions();
 }
