@@ -1,5 +1,6 @@
 #include "ftp/JobFolder.h"
 
+#include "io/TemporaryFiles.h"
 #include "project/Projects.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@ bool isMkstempSuffix(std::string_view s)
 // PDB converter and of the ZIP library.
 bool isWriteInProgress(const std::string& name)
 {
+    if (IsTemporaryFileName(name)) return true;
     if (name.size() >= 12 && name[0] == '.' && name.find(".tmp-", 1) != std::string::npos) return true;
     if (name.size() < 12 || name[name.size() - 7] != '.') return false;
     if (!isMkstempSuffix(std::string_view(name).substr(name.size() - 6))) return false;

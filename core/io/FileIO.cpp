@@ -1,6 +1,7 @@
 #include "io/FileIO.h"
 
 #include "io/Error.h"
+#include "io/PathLock.h"
 #include "io/TemporaryFiles.h"
 
 #include <atomic>
@@ -109,10 +110,13 @@ void WriteFileAtomic(const std::filesystem::path& named, std::string_view bytes)
     const mode_t mode = ::stat(file.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
     int code = ::fchmod(fd, mode) == 0 ? 0 : errno;
     if (code == 0) code = writeAll(fd, bytes);
+    // A file this thread holds locked stays locked once the new one has taken its place.
+    PathLockHandover handover(file, fd);
     if (::close(fd) != 0 && code == 0) code = errno;
     if (code == 0) {
         if (auto hook = beforeRenameHook.load()) hook(temporary);
         if (::rename(temporary.c_str(), file.c_str()) != 0) code = errno;
+        else handover.Renamed();
     }
     if (code != 0) {
         ::unlink(temporary.c_str());

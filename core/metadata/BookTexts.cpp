@@ -1,6 +1,7 @@
 #include "metadata/BookTexts.h"
 
 #include "io/FileIO.h"
+#include "settings/Folders.h"
 #include "text/FormatText.h"
 #include "text/QuotesAndDashes.h"
 #include "text/TextLines.h"
@@ -9,6 +10,7 @@ namespace folio {
 
 std::optional<std::vector<std::string>> LoadBookText(const std::string& projectFolder, std::string_view fileName)
 {
+    if (projectFolder.empty()) return std::nullopt; // a project without a folder has no texts
     const auto bytes = ReadFileIfExists(projectFolder + std::string(fileName));
     if (!bytes) return std::nullopt;
     return SplitTextLines(*bytes);
@@ -17,6 +19,7 @@ std::optional<std::vector<std::string>> LoadBookText(const std::string& projectF
 bool SaveBookText(const std::string& projectFolder, std::string_view fileName, const std::vector<std::string>& lines)
 {
     if (lines.empty()) return false;
+    RequireProjectFolder(projectFolder);
     WriteFileAtomic(projectFolder + std::string(fileName), JoinTextLines(lines));
     return true;
 }

@@ -3,6 +3,7 @@
 #include "io/Error.h"
 #include "pipeline/WordConversion.h"
 #include "settings/AppSettings.h"
+#include "settings/Folders.h"
 #include "settings/IniFile.h"
 #include "text/FileNameText.h"
 
@@ -55,6 +56,12 @@ AttachResult AttachSource(const std::string& programFolder, const std::string& s
                           const std::string& projectFolder, const std::string& file, const ChildWait& wait)
 {
     AttachResult result;
+    try {
+        RequireProjectFolder(projectFolder);
+    } catch (const Error& e) {
+        result.message = e.what();
+        return result;
+    }
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) {
         result.message = "Файл " + FileNameToUtf8(file) + " не найден или это не файл.";

@@ -1,8 +1,11 @@
 #include "pipeline/SourceEncoding.h"
 
+#include "settings/Folders.h"
+
 #include "io/Error.h"
 #include "io/FileIO.h"
 #include "settings/AppSettings.h"
+#include "settings/Folders.h"
 #include "settings/IniFile.h"
 #include "text/DetectCp1251.h"
 #include "text/TextLines.h"
@@ -38,6 +41,7 @@ bool NeedsCp866Recoding(const std::vector<std::string>& lines)
 
 bool TestSourceEncoding(const IniFile& settings, const std::string& projectFolder)
 {
+    RequireProjectFolder(projectFolder);
     IniFile config(projectFolder + std::string(projectkeys::ConfigFileName));
     const std::string source = Read(config, projectkeys::Source);
     if (source.empty() || config.ReadBool(projectkeys::Options, "RecodeCB", false)) return false;

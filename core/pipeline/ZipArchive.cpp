@@ -1,6 +1,8 @@
 #include "pipeline/ZipArchive.h"
 
 #include "io/Error.h"
+#include "io/FileIO.h"
+#include "io/TemporaryFiles.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include <libdeflate.h>
 #include <memory>
 #include <sys/mman.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -153,8 +156,42 @@ void AddFileToZip(const std::string& archive, const std::string& file, const std
     }
     if (!deflated) Fail(archive, "не хватает памяти");
 
+    // The library writes beside the file it opens and renames over it. It opens a name of
+    // ours that carries this process's id (the archive itself linked there, when there is one),
+    // so that what a killed run leaves tells whose it was and goes with the next run here.
+    const std::filesystem::path folder = std::filesystem::path(archive).parent_path();
+    RemoveTemporariesOfGoneWriters(folder);
+    std::string working = TemporaryFilePattern(archive);
+    const int reserved = ::mkstemp(working.data());
+    if (reserved < 0) Fail(archive, DescribeErrno(errno));
+    // mkstemp makes the file private; a new archive is an ordinary file, 0644 as every new
+    // file of ours (the library keeps the mode of the file it replaces).
+    ::fchmod(reserved, 0644);
+    ::close(reserved);
+    const bool existing = ::access(archive.c_str(), F_OK) == 0;
+    if (existing) {
+        ::unlink(working.c_str());
+        if (::link(archive.c_str(), working.c_str()) != 0) {
+            std::error_code ec;
+            std::filesystem::copy_file(archive, working, std::filesystem::copy_options::overwrite_existing, ec);
+            if (ec) {
+                ::unlink(working.c_str());
+                Fail(archive, ec.message());
+            }
+        }
+    }
+    struct Discard {
+        const std::string& file;
+        bool keep = false;
+        ~Discard()
+        {
+            if (!keep) ::unlink(file.c_str());
+        }
+    } discard{working};
+
     int code = 0;
-    zip_t* zip = zip_open(archive.c_str(), ZIP_CREATE, &code);
+    // A new archive starts from the empty file reserved for it.
+    zip_t* zip = zip_open(working.c_str(), existing ? ZIP_CREATE : ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!zip) {
         delete deflated;
         zip_error_t error;
@@ -182,6 +219,8 @@ void AddFileToZip(const std::string& archive, const std::string& file, const std
         zip_discard(zip);
         Fail(archive, reason);
     }
+    if (::rename(working.c_str(), archive.c_str()) != 0) Fail(archive, DescribeErrno(errno));
+    discard.keep = true;
 }
 
 } // namespace folio

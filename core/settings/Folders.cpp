@@ -1,5 +1,6 @@
 #include "settings/Folders.h"
 
+#include "io/Error.h"
 #include "settings/AppSettings.h"
 
 namespace folio {
@@ -14,6 +15,15 @@ Folders Folders::Compute(const std::string& programFolder, const IniFile& settin
     f.jobs = programFolder + Read(settings, appkeys::FoldersJobs) + "/FTP/";
     f.templates = programFolder + Read(settings, appkeys::FoldersTemplates) + "/";
     return f;
+}
+
+void RequireProjectFolder(const std::string& projectFolder)
+{
+    if (projectFolder.empty())
+        throw Error("У проекта нет папки: его строка не найдена в \"projects.tbl\" или столбец \"pj_folder\" — не имя "
+                    "папки. Ничего не записано");
+    if (!std::filesystem::path(projectFolder).is_absolute())
+        throw Error("Папка проекта \"" + projectFolder + "\" задана не полным путём. Ничего не записано");
 }
 
 std::filesystem::path SettingsFileFor(const std::filesystem::path& executable)

@@ -30,4 +30,9 @@ std::filesystem::path SettingsFileFor(const std::filesystem::path& executable);
 // (defined with the other project-list reads in project/ProjectList.cpp).
 std::string GetProjectFolder(const Folders& folders, long long projectId);
 
+// Fails with folio::Error when a project folder is empty (the project has none, see above)
+// or not a full path: a project's files are never read or written relative to the folder the
+// program happens to run in.
+void RequireProjectFolder(const std::string& projectFolder);
+
 } // namespace folio

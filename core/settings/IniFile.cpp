@@ -52,7 +52,7 @@ struct Document {
         const auto bytes = ReadFileIfExists(file);
         if (!bytes) return doc;
         doc.readShort = bytes->find('\0') != std::string::npos;
-        for (auto& text : tabletext::SplitLines(*bytes)) {
+        for (auto& text : tabletext::SplitLines(tabletext::WithoutByteOrderMark(*bytes))) {
             Line line;
             const std::string_view t = trim(text);
             if (!t.empty() && t.front() == '[') line.kind = Line::Section;
@@ -109,6 +109,10 @@ void requireStorable(const std::filesystem::path& file, std::string_view what)
 // Writing back a file read short would drop every line after its NUL.
 void save(const std::filesystem::path& file, const Document& doc)
 {
+    // A relative name is a folder that was not found (a project without one): writing it
+    // would land in whatever folder the program was started in.
+    if (!file.is_absolute())
+        throw Error("Не удаётся записать \"" + file.string() + "\": не известна папка, в которой лежит файл");
     if (doc.readShort)
         throw Error("Файл настроек \"" + file.string() +
                     "\" повреждён: в нём есть нулевой байт, и строки после него не прочитаны. "
@@ -205,15 +209,26 @@ bool IniFile::ValueExists(std::string_view section, std::string_view key) const
 
 namespace {
 
+// The value as the line holds it: reading trims blanks and drops one pair of enclosing
+// quotes, so a value that would lose either is enclosed in quotes of its own.
+std::string storedValue(std::string_view value)
+{
+    const bool blankAtEnd = !value.empty() && (value.front() == ' ' || value.front() == '\t' ||
+                                               value.back() == ' ' || value.back() == '\t');
+    const bool enclosed = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
+    if (!blankAtEnd && !enclosed) return std::string(value);
+    return "\"" + std::string(value) + "\"";
+}
+
 void setKey(Document& doc, std::string_view section, std::string_view key, std::string_view value)
 {
     if (const auto i = doc.findKey(section, key)) {
         Line& line = doc.lines[*i];
-        line.text = std::string(line.name()) + "=" + std::string(value);
+        line.text = std::string(line.name()) + "=" + storedValue(value);
         return;
     }
     // Names are read trimmed: they are written so.
-    Line line{Line::Key, std::string(trim(key)) + "=" + std::string(value)};
+    Line line{Line::Key, std::string(trim(key)) + "=" + storedValue(value)};
     if (const auto s = doc.findSection(section)) {
         // After the section's last non-blank line, so blank separators stay in place.
         size_t at = doc.sectionEnd(*s);

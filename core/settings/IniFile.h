@@ -6,8 +6,10 @@
 // Names and values are cp1251 bytes.
 //
 // Each operation reads the file afresh; a write is read-modify-write under the file's path
-// lock and replaces the file atomically, so two threads writing different keys of one
-// file never lose each other's keys.
+// lock and replaces the file atomically, so two threads or processes writing different keys
+// of one file never lose each other's keys. A value that reading would trim or unquote
+// (blanks or a quote at either end) is written in quotes and reads back exactly; a leading
+// UTF-8 byte-order mark is skipped. A file named by a relative path is never written.
 
 #include <filesystem>
 #include <string>

@@ -19,6 +19,12 @@ std::vector<std::string> SplitLines(std::string_view text)
     return lines;
 }
 
+std::string_view WithoutByteOrderMark(std::string_view text)
+{
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    return text;
+}
+
 std::vector<std::string> SplitHeader(std::string_view header)
 {
     std::vector<std::string> names;

@@ -12,6 +12,10 @@ namespace folio::tabletext {
 // line break makes no extra line; an empty text has no lines.
 std::vector<std::string> SplitLines(std::string_view text);
 
+// The text without a leading UTF-8 byte-order mark, which a text editor may have put in
+// front of a stored file (the files are cp1251 and never start with those bytes themselves).
+std::string_view WithoutByteOrderMark(std::string_view text);
+
 // Header names: split at TAB; an empty name between two TABs counts, a trailing TAB adds
 // no column.
 std::vector<std::string> SplitHeader(std::string_view header);

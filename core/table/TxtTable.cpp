@@ -100,7 +100,7 @@ void TVtTxtTable::Open(const std::filesystem::path& fileName)
         lock_.reset();
         throw;
     }
-    rows_ = tabletext::SplitLines(bytes);
+    rows_ = tabletext::SplitLines(tabletext::WithoutByteOrderMark(bytes));
     readShort_ = bytes.find('\0') != std::string::npos;
     fileName_ = fileName;
     released_ = false;
@@ -300,7 +300,9 @@ void TVtTxtTable::CreateTable(const std::filesystem::path& fileName, const std::
     released_ = false;
     readShort_ = false;
     changed_ = true; // a new file: written at release even without rows
-    lock_ = fileName.empty() ? nullptr : std::make_unique<PathLock>(fileName);
+    // Never two files at once: the one held before is let go first.
+    if (!lock_ || fileName != fileName_) lock_.reset();
+    if (!fileName.empty() && !lock_) lock_ = std::make_unique<PathLock>(fileName);
     fileName_ = fileName;
     columns_ = columns;
     header_.clear();

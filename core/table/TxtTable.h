@@ -10,7 +10,8 @@
 // a failed operation leaves the file on disk as it was.
 //
 // From opening (or CreateTable) to release the object holds the file's path lock, so
-// another thread's table of the same file waits instead of writing back stale rows.
+// another thread's or process's table of the same file waits instead of writing back stale
+// rows. A leading UTF-8 byte-order mark is skipped (and not written back).
 
 #include "io/PathLock.h"
 

@@ -3,6 +3,7 @@
 #include "metadata/ProjectChoice.h"
 
 #include "io/FileIO.h"
+#include "settings/Folders.h"
 #include "settings/AppSettings.h"
 #include "table/TxtTable.h"
 #include "text/Cp1251.h"
@@ -84,6 +85,7 @@ WebFormPage BuildWebFormPage(const Folders& folders, const IniFile& settings, co
         result.message = "не указан файл с шаблоном в конфиге";
         return result;
     }
+    RequireProjectFolder(projectFolder);
     const IniFile cfg(projectFolder + std::string(projectkeys::ConfigFileName));
     const WebFormValues values = ReadWebFormValues(cfg, inputs);
     const std::string page = FillWebForm(ReadWholeFile(folders.templates + templateName), values);

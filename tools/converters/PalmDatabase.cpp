@@ -1,5 +1,6 @@
 #include "PalmDatabase.h"
 
+#include "io/TemporaryFiles.h"
 #include "text/Utf8Source.h"
 
 #include <cerrno>
@@ -101,7 +102,10 @@ std::string WriteFileReplacing(const std::string& path, std::string_view bytes)
 
 std::string WriteFileReplacing(const std::string& path, const std::vector<std::string_view>& pieces)
 {
-    std::string temp = path + ".XXXXXX";
+    // Named with this process's id: what a killed run leaves goes with the next run here.
+    const std::filesystem::path target(path);
+    folio::RemoveTemporariesOfGoneWriters(target.has_parent_path() ? target.parent_path() : ".");
+    std::string temp = folio::TemporaryFilePattern(target);
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return std::string("cannot create a file beside ") + path + ": " + std::strerror(errno);
     const auto writeAll = [fd](std::string_view bytes) {

@@ -87,6 +87,11 @@ int RunAdd(Context& context, const std::vector<std::string>& args)
     if (!source) return kDone;
 
     const std::string projectFolder = folio::GetProjectFolder(context.folders, id);
+    if (projectFolder.empty()) {
+        PrintError("project " + std::to_string(id) + " was added, but its row is not found in projects.tbl; "
+                   "the source is not attached");
+        return kFailed;
+    }
     Progress(context, "folio: project " + std::to_string(id) + ": attaching " + *source);
     const folio::AttachResult attached =
         folio::AttachSource(context.programFolder, context.folders.source, projectFolder, *source);

@@ -56,9 +56,10 @@ TMainForm::TMainForm(MainFormOptions options, QWidget* parent) : QWidget(parent)
     activePage_ = static_cast<int>(PageId::Project);
     // 3.-4. The database folder is fixed now.
     context_->RunHandler([this] { context_->FixDatabaseFolder(); });
-    // What writers killed mid-write left beside the settings file and the tables.
+    // What writers killed mid-write left beside the settings file, the tables and the jobs.
     folio::RemoveTemporariesOfGoneWriters(context_->ProgramFolder());
     if (!context_->DatabaseFolder().empty()) folio::RemoveTemporariesOfGoneWriters(context_->DatabaseFolder());
+    context_->RunHandler([this] { folio::RemoveTemporariesOfGoneWriters(context_->CurrentFolders().jobs); });
     // 5. The ZIP support is linked into the program: there is nothing to load.
     // 6.-7.
     context_->SetCurrentProject(0, QString());
