@@ -1,8 +1,9 @@
 #pragma once
 // Running a helper program (a book converter, wordstrip) and waiting for it. No shell: the
-// arguments reach the program exactly as given. The child's standard streams are /dev/null
-// (nobody would see what it prints), it runs in a process group of its own, and the wait is
-// bounded: a child that hangs is ended, together with whatever it started.
+// arguments reach the program exactly as given. The child's standard input and output are
+// /dev/null; its standard error is read while it runs, and its last lines are kept to say why
+// it failed. It runs in a process group of its own, and the wait is bounded: a child that hangs
+// is ended, together with whatever it started.
 
 #include <chrono>
 #include <functional>
@@ -23,6 +24,9 @@ struct ChildOutcome {
     int exitStatus = -1;
     int signal = 0;
     std::string reason; // NotStarted: why, for the editor
+    // The last lines (at most five) the program wrote to its standard error, UTF-8; empty
+    // when it wrote none.
+    std::string errorTail;
 
     bool Succeeded() const { return kind == Kind::Exited && exitStatus == 0; }
 };
@@ -39,7 +43,8 @@ struct ChildWait {
 // environment and current folder, and waits for it within the bound.
 ChildOutcome RunChildProcess(const std::vector<std::string>& argv, const ChildWait& wait = {});
 
-// One line for the editor about an outcome that is not a success ("завершился с кодом 3").
+// For the editor, about an outcome that is not a success: one line ("завершился с кодом 3"),
+// followed by the program's last error lines when it wrote any.
 std::string DescribeChildOutcome(const ChildOutcome& outcome, std::chrono::milliseconds bound);
 
 } // namespace folio

@@ -5,7 +5,9 @@
 // nothing shared but the project's own files.
 
 #include "pipeline/ChildProcess.h"
+#include "pipeline/SourceFile.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@ struct WorkerProject {
     // "CreateWSLCB" asks for it, with this converter.
     bool buildZtxt = false;
     std::string ztxtMaker;
+    std::uint64_t maxSourceBytes = DefaultMaxSourceBytes(); // [options] "maxsourcemb"
 };
 
 struct ProjectOutcome {

@@ -65,6 +65,7 @@ int RunProcess(Context& context, const std::vector<std::string>& args)
             project.programFolder = context.programFolder;
             project.buildZtxt = true;
             project.ztxtMaker = Read(context.settings, folio::appkeys::ConvertersZtxtMaker);
+            project.maxSourceBytes = folio::MaxSourceBytes(context.settings);
 
             const folio::ProjectOutcome outcome = folio::ProcessProject(project);
             for (const std::string& file : outcome.made) PrintLine(file);

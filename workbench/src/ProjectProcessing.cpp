@@ -96,7 +96,7 @@ void ProjectProcessing::ProcessBitBtnClick()
         try {
             const std::string name = Read(config, folio::projectkeys::Source);
             if (name.empty()) throw folio::Error("no source");
-            source = folio::ReadSourceFile(folder + name);
+            source = folio::ReadSourceFile(folder + name, folio::MaxSourceBytes(context_.Settings()));
         } catch (const folio::Error&) {
             context_.GetDialogs().ShowMessage(context_.Window(), kNoSource);
             source = {};
@@ -160,6 +160,7 @@ std::optional<folio::WorkerProject> ProjectProcessing::TakeNextProject()
     project.programFolder = folders.program;
     project.jobFolder = folders.jobs;
     project.pdbMaker = Read(context_.Settings(), folio::appkeys::ConvertersPdbMaker);
+    project.maxSourceBytes = folio::MaxSourceBytes(context_.Settings());
     return project;
 }
 

@@ -242,7 +242,8 @@ void SourceFilesPage::SourceFilesLBDblClick()
         childWait.bound = std::chrono::minutes(10);
         // The window repaints while the office works; the editor's input waits.
         childWait.whileWaiting = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
-        attached = folio::AttachSource(folders.program, folders.source, context_.CurrentProjectFolder(), file, childWait);
+        attached = folio::AttachSource(folders.program, folders.source, context_.CurrentProjectFolder(), file, childWait,
+                                       folio::MaxSourceBytes(context_.Settings()));
     }
     if (!attached.ok) {
         context_.GetDialogs().ShowMessage(context_.Window(), QString::fromUtf8(attached.message.c_str()));
