@@ -120,9 +120,10 @@ WordConversion ConvertWordDocument(const std::string& programFolder, const std::
     }
     const std::string textName = fs::path(result.textFile).filename().string();
     if (!appeared) {
-        result.reason = outcome.exitStatus == 0 ? "wordstrip не создал текст " + textName
-                                                : "wordstrip не создал текст " + textName + ": " +
-                                                      DescribeChildOutcome(outcome, wait.bound);
+        // A document it could not convert is only a warning to wordstrip: its words say why.
+        result.reason = "wordstrip не создал текст " + textName;
+        if (outcome.exitStatus != 0) result.reason += ": " + DescribeChildOutcome(outcome, wait.bound);
+        else if (!outcome.errorTail.empty()) result.reason += ":\n" + outcome.errorTail;
         return result;
     }
     if (staged && !LinkOrCopy(madeText, result.textFile)) {

@@ -169,6 +169,19 @@ TEST(WordConversion, AFailingWordstripSaysWhyInItsOwnWords)
     EXPECT_NE(r.reason.find("[80040202] The office ended unexpectedly"), std::string::npos) << r.reason;
 }
 
+TEST(WordConversion, AWarningOfWordstripIsTheReason)
+{
+    // A document it cannot convert costs wordstrip a warning, not its exit status.
+    pipelinetest::ProgramFolder pf;
+    pf.Script("wordstrip", "echo 'Warning: bad.doc: Documents.Open method failed.' >&2\n"
+                           "echo '[8004020b] The file is neither a document nor text' >&2\nexit 0\n");
+    testsupport::writeFile(pf.Source() + "/bad.doc", "not a document");
+    const folio::WordConversion r = folio::ConvertWordDocument(pf.Program(), pf.Source() + "/bad.doc");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.reason, "wordstrip не создал текст bad.txt:\nWarning: bad.doc: Documents.Open method failed.\n"
+                        "[8004020b] The file is neither a document nor text");
+}
+
 // What cannot be a source is refused before anything is read or moved: it would block the
 // reader (a FIFO, a device, a socket) or fill the memory (a file above the bound).
 TEST(AttachSource, RefusesWhatIsNotABoundedRegularFile)
