@@ -105,6 +105,32 @@ else
   fail "no AppStream metadata"
 fi
 
+# The package's documents: the copyright in the machine-readable format, the changelog as
+# Debian keeps it, the editor's guide with the screenshots it shows.
+doc="$root/usr/share/doc/folioset"
+head -1 "$doc/copyright" 2>/dev/null | grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ||
+  fail "no machine-readable /usr/share/doc/folioset/copyright"
+zcat "$doc/changelog.gz" 2>/dev/null | head -1 | grep -q "^folioset ($(field Version)) " ||
+  fail "changelog.gz does not start with version $(field Version)"
+if [ -f "$doc/ru/guide.md" ]; then
+  grep -o '](\.\./screenshots/[^)]*)' "$doc/ru/guide.md" | sed 's/^](\.\.\///; s/)$//' | while read -r picture; do
+    [ -f "$doc/$picture" ] || echo "FAIL: the guide shows $picture, which is not packaged"
+  done | tee "$work/guide-failures"
+  [ -s "$work/guide-failures" ] && failures=$((failures + 1))
+else
+  fail "no editor's guide /usr/share/doc/folioset/ru/guide.md"
+fi
+
+# Debian's own checks: no error and no warning; what is accepted stands, with its reason, in
+# the package's lintian overrides.
+if command -v lintian >/dev/null; then
+  lintian --fail-on error,warning --no-tag-display-limit "$deb" >"$work/lintian" 2>&1 ||
+    fail "lintian: $(tr '\n' ' ' <"$work/lintian")"
+  cat "$work/lintian"
+else
+  fail "lintian is not installed"
+fi
+
 # The packaged programs start (their libraries are there) and answer their help.
 help_option() { case "$1" in wordstrip) echo -h ;; *) echo --help ;; esac; }
 for program in foliotext wordstrip folio pdbmaker ztxtmaker; do

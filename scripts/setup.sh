@@ -22,7 +22,7 @@ packages=(
   # the PDB converter's benchmark peer
   txt2pdbdoc
   # the Debian package, its checks and the screenshots
-  dpkg-dev fakeroot file desktop-file-utils appstream libxml2-utils man-db imagemagick xdotool
+  dpkg-dev fakeroot file desktop-file-utils appstream libxml2-utils man-db imagemagick xdotool lintian
 )
 
 # Present: dpkg has its files, whatever is still pending (a held package, triggers not yet

@@ -4,6 +4,7 @@
 #include "pipeline/WordConversion.h"
 #include "settings/AppSettings.h"
 #include "settings/IniFile.h"
+#include "text/FileNameText.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -27,7 +28,9 @@ void CopyFileNoReplace(const std::string& from, const std::string& to)
 {
     std::error_code ec;
     fs::copy_file(from, to, fs::copy_options::none, ec);
-    if (ec) throw Error("Не удалось скопировать " + from + " в " + to + ": " + DescribeErrno(ec.value()));
+    if (ec)
+        throw Error("Не удалось скопировать " + FileNameToUtf8(from) + " в " + FileNameToUtf8(to) + ": " +
+                    DescribeErrno(ec.value()));
 }
 
 } // namespace
@@ -41,7 +44,8 @@ void MoveFileNoReplace(const std::string& from, const std::string& to)
     }
     const int err = errno;
     if (err != EXDEV && err != EPERM && err != ENOTSUP && err != EMLINK)
-        throw Error("Не удалось переместить " + from + " в " + to + ": " + DescribeErrno(err));
+        throw Error("Не удалось переместить " + FileNameToUtf8(from) + " в " + FileNameToUtf8(to) + ": " +
+                    DescribeErrno(err));
     CopyFileNoReplace(from, to);
     std::error_code ec;
     fs::remove(from, ec);
@@ -55,7 +59,7 @@ AttachResult AttachSource(const std::string& programFolder, const std::string& s
     std::error_code ec;
     const fs::path path(file);
     if (path.filename().string().find_first_of("\r\n") != std::string::npos) {
-        result.message = "Имя файла " + file + " содержит перевод строки: такое имя не записать в project.cfg.";
+        result.message = "Имя файла " + FileNameToUtf8(file) + " содержит перевод строки: такое имя не записать в project.cfg.";
         return result;
     }
     // A Word document's size says little about its text's: that is checked once it is made.

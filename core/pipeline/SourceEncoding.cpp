@@ -1,40 +1,32 @@
 #include "pipeline/SourceEncoding.h"
 
 #include "io/Error.h"
+#include "io/FileIO.h"
 #include "settings/AppSettings.h"
 #include "settings/IniFile.h"
 #include "text/DetectCp1251.h"
 #include "text/TextLines.h"
 #include "text/Utf8Source.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <memory>
-
 namespace folio {
 
-SourcePreview ReadSourcePreview(const std::string& file, int maxLines)
+SourcePreview ReadSourcePreview(const std::string& file, int maxLines, std::uint64_t maxBytes)
 {
+    // The encoding is decided on the whole file, as processing decides it: a UTF-8 book with a
+    // bad byte far below the first lines must not show as UTF-8 here and be cp1251 there.
     SourcePreview preview;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
-    if (!in) throw Error("Не удалось прочитать " + file + ": " + DescribeErrno(errno));
+    const std::string bytes = ReadSourceBytes(file, maxBytes); // never a FIFO, never unbounded
     if (maxLines <= 0) return preview;
-    // Enough whole lines: a line ends at LF, CR LF or a CR not followed by LF.
-    std::string bytes;
-    int lines = 0;
-    int c;
-    while (lines < maxLines && (c = std::fgetc(in.get())) != EOF) {
-        bytes += static_cast<char>(c);
-        if (c == '\n') ++lines;
-        else if (c == '\r') {
-            const int next = std::fgetc(in.get());
-            if (next == '\n') bytes += '\n';
-            else if (next != EOF) std::ungetc(next, in.get());
-            ++lines;
-        }
+    preview.wasUtf8 = LooksLikeUtf8(bytes);
+    // Only the lines shown are recoded: a line ends at LF, CR LF or a CR not followed by LF.
+    size_t end = 0;
+    for (int lines = 0; lines < maxLines && end < bytes.size(); ++lines) {
+        const size_t stop = bytes.find_first_of("\r\n", end);
+        if (stop == std::string::npos) end = bytes.size();
+        else end = stop + (bytes[stop] == '\r' && stop + 1 < bytes.size() && bytes[stop + 1] == '\n' ? 2 : 1);
     }
-    if (std::ferror(in.get())) throw Error("Не удалось прочитать " + file + ": " + DescribeErrno(errno));
-    preview.lines = SplitTextLines(SourceBytesToCp1251(bytes, &preview.wasUtf8));
+    const std::string_view shown(bytes.data(), end);
+    preview.lines = SplitTextLines(preview.wasUtf8 ? Utf8ToCp1251(shown) : std::string(shown));
     if (static_cast<int>(preview.lines.size()) > maxLines) preview.lines.resize(static_cast<size_t>(maxLines));
     return preview;
 }
@@ -51,7 +43,8 @@ bool TestSourceEncoding(const IniFile& settings, const std::string& projectFolde
     if (source.empty() || config.ReadBool(projectkeys::Options, "RecodeCB", false)) return false;
     SourcePreview preview;
     try {
-        preview = ReadSourcePreview(projectFolder + source, Read(settings, appkeys::OptionsReadLines));
+        preview = ReadSourcePreview(projectFolder + source, Read(settings, appkeys::OptionsReadLines),
+                                    MaxSourceBytes(settings));
     } catch (const Error&) {
         return false;
     }

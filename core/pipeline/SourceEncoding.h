@@ -1,9 +1,13 @@
 #pragma once
 // The first lines of a project's source, as the files page's viewer loads them, and the
-// code-page test that loading makes: a source in UTF-8 is recoded to cp1251; a source that
+// code-page test that loading makes: a source in UTF-8 (decided on the whole file) is
+// recoded to cp1251; a source that
 // DetectCp1251 does not take for cp1251 is recoded from cp866 and the project's "RecodeCB"
 // is set, so that processing recodes it too.
 
+#include "pipeline/SourceFile.h"
+
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,9 +20,11 @@ struct SourcePreview {
     bool wasUtf8 = false;
 };
 
-// Up to `maxLines` lines of the file (fewer at its end; none for 0 or less), read without
-// loading the rest of the file. Throws folio::Error when the file cannot be read.
-SourcePreview ReadSourcePreview(const std::string& file, int maxLines);
+// Up to `maxLines` lines of the file (fewer at its end; none for 0 or less), recoded from UTF-8
+// when the whole file is UTF-8 (LooksLikeUtf8), as processing reads it. Throws folio::Error
+// when the file cannot be read.
+SourcePreview ReadSourcePreview(const std::string& file, int maxLines,
+                                std::uint64_t maxBytes = DefaultMaxSourceBytes());
 
 // True when DetectCp1251 does not take the lines (joined with CR LF) for cp1251.
 bool NeedsCp866Recoding(const std::vector<std::string>& lines);

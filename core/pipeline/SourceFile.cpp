@@ -2,6 +2,7 @@
 
 #include "io/Error.h"
 #include "settings/AppSettings.h"
+#include "text/FileNameText.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -24,8 +25,9 @@ std::string KindOf(mode_t mode)
 }
 
 // Empty when the file's status allows it as a source.
-std::string StatusProblem(const std::string& file, const struct stat& st, std::uint64_t maxBytes)
+std::string StatusProblem(const std::string& path, const struct stat& st, std::uint64_t maxBytes)
 {
+    const std::string file = FileNameToUtf8(path);
     if (!S_ISREG(st.st_mode))
         return "Файл " + file + " не может быть источником: это " + KindOf(st.st_mode) + ", а не обычный файл.";
     if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
@@ -53,7 +55,7 @@ std::string SourceFileProblem(const std::string& file, std::uint64_t maxBytes)
 {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0)
-        return "Файл " + file + " не может быть источником: " + DescribeErrno(errno) + ".";
+        return "Файл " + FileNameToUtf8(file) + " не может быть источником: " + DescribeErrno(errno) + ".";
     return StatusProblem(file, st, maxBytes);
 }
 
@@ -61,13 +63,13 @@ std::string ReadSourceBytes(const std::string& file, std::uint64_t maxBytes)
 {
     // O_NONBLOCK: opening a FIFO does not wait for a writer; the check below refuses it.
     const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) throw Error("Не удалось прочитать " + file + ": " + DescribeErrno(errno));
+    if (fd < 0) throw Error("Не удалось прочитать " + FileNameToUtf8(file) + ": " + DescribeErrno(errno));
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
     struct stat st {};
-    if (::fstat(fd, &st) != 0) throw Error("Не удалось прочитать " + file + ": " + DescribeErrno(errno));
+    if (::fstat(fd, &st) != 0) throw Error("Не удалось прочитать " + FileNameToUtf8(file) + ": " + DescribeErrno(errno));
     if (std::string problem = StatusProblem(file, st, maxBytes); !problem.empty()) throw Error(problem);
 
     std::string bytes;
@@ -81,7 +83,7 @@ std::string ReadSourceBytes(const std::string& file, std::uint64_t maxBytes)
         }
         const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw Error("Не удалось прочитать " + file + ": " + DescribeErrno(errno));
+        if (n < 0) throw Error("Не удалось прочитать " + FileNameToUtf8(file) + ": " + DescribeErrno(errno));
         if (n == 0) break;
         have += static_cast<size_t>(n);
     }

@@ -10,29 +10,43 @@ namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
-// One decoded character: its code point and how many bytes it took; nothing for a byte that
-// does not start a valid sequence (overlong forms and surrogates included).
-struct Decoded { char32_t cp; size_t length; };
+// One decoded character: its code point and how many bytes it took; or, for a bad sequence,
+// how many bytes it spans (a byte that starts no sequence, or the start of one that breaks
+// off: overlong forms and surrogates break off after their first byte).
+struct Decoded {
+    char32_t cp;
+    size_t length;
+    bool valid;
+};
 
-std::optional<Decoded> DecodeAt(std::string_view s, size_t i)
+Decoded DecodeAt(std::string_view s, size_t i)
 {
     const unsigned char b = static_cast<unsigned char>(s[i]);
-    if (b < 0x80) return Decoded{b, 1};
+    if (b < 0x80) return {b, 1, true};
     size_t extra;
     char32_t cp;
-    char32_t minimum;
-    if (b >= 0xC2 && b <= 0xDF) { extra = 1; cp = b & 0x1F; minimum = 0x80; }
-    else if ((b & 0xF0) == 0xE0) { extra = 2; cp = b & 0x0F; minimum = 0x800; }
-    else if (b >= 0xF0 && b <= 0xF4) { extra = 3; cp = b & 0x07; minimum = 0x10000; }
-    else return std::nullopt;
-    if (i + extra >= s.size()) return std::nullopt; // cut short at the end
+    unsigned char low = 0x80, high = 0xBF; // the second byte's range
+    if (b >= 0xC2 && b <= 0xDF) { extra = 1; cp = b & 0x1F; }
+    else if (b >= 0xE0 && b <= 0xEF) {
+        extra = 2;
+        cp = b & 0x0F;
+        if (b == 0xE0) low = 0xA0;       // no overlong forms
+        else if (b == 0xED) high = 0x9F; // no surrogates
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        extra = 3;
+        cp = b & 0x07;
+        if (b == 0xF0) low = 0x90;
+        else if (b == 0xF4) high = 0x8F; // nothing above U+10FFFF
+    } else {
+        return {0, 1, false};
+    }
     for (size_t k = 1; k <= extra; ++k) {
+        if (i + k >= s.size()) return {0, k, false};
         const unsigned char c = static_cast<unsigned char>(s[i + k]);
-        if ((c & 0xC0) != 0x80) return std::nullopt;
+        if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) return {0, k, false};
         cp = (cp << 6) | (c & 0x3F);
     }
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-    return Decoded{cp, extra + 1};
+    return {cp, extra + 1, true};
 }
 
 // Plain letters of the accented Latin letters U+00C0..U+017F ('\0' where there is none).
@@ -77,17 +91,27 @@ std::optional<std::string> CloseForm(char32_t cp)
 
 } // namespace
 
+bool IsValidUtf8(std::string_view bytes)
+{
+    for (size_t i = 0; i < bytes.size();) {
+        const Decoded d = DecodeAt(bytes, i);
+        if (!d.valid) return false;
+        i += d.length;
+    }
+    return true;
+}
+
 bool LooksLikeUtf8(std::string_view bytes)
 {
     if (bytes.starts_with(kBom)) return true;
-    bool anyMultiByte = false;
+    size_t characters = 0, bad = 0;
     for (size_t i = 0; i < bytes.size();) {
-        const auto d = DecodeAt(bytes, i);
-        if (!d) return false;
-        if (d->length > 1) anyMultiByte = true;
-        i += d->length;
+        const Decoded d = DecodeAt(bytes, i);
+        if (!d.valid) ++bad;
+        else if (d.length > 1) ++characters;
+        i += d.length;
     }
-    return anyMultiByte;
+    return characters > 0 && bad * kUtf8CharactersPerBadSequence <= characters;
 }
 
 std::string Utf8ToCp1251(std::string_view utf8)
@@ -96,13 +120,13 @@ std::string Utf8ToCp1251(std::string_view utf8)
     std::string out;
     out.reserve(utf8.size());
     for (size_t i = 0; i < utf8.size();) {
-        const auto d = DecodeAt(utf8, i);
-        if (!d) { out += '?'; ++i; continue; }
-        i += d->length;
-        if (d->length == 1) { out += static_cast<char>(d->cp); continue; }
-        const char byte = cp1251::FromUnicode(d->cp);
+        const Decoded d = DecodeAt(utf8, i);
+        i += d.length;
+        if (!d.valid) { out += '?'; continue; }
+        if (d.length == 1) { out += static_cast<char>(d.cp); continue; }
+        const char byte = cp1251::FromUnicode(d.cp);
         if (byte != '?') { out += byte; continue; }
-        if (const auto close = CloseForm(d->cp)) out += *close;
+        if (const auto close = CloseForm(d.cp)) out += *close;
         else out += '?';
     }
     return out;

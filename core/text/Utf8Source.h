@@ -8,17 +8,28 @@
 
 namespace folio {
 
-// True when the bytes are UTF-8: they start with the UTF-8 byte-order mark, or they are valid
-// UTF-8 and hold at least one character outside ASCII. A cp1251 Russian text is practically
-// never valid UTF-8 (two letters in a row already break it), and plain ASCII is the same in
-// both, so it is not reported as UTF-8.
+// True when every byte belongs to a valid UTF-8 sequence (plain ASCII and nothing are valid).
+bool IsValidUtf8(std::string_view bytes);
+
+// How many bad sequences a text may hold and still be taken for UTF-8: one for every ten
+// characters outside ASCII. A UTF-8 book damaged here and there (a byte lost in a copy, a
+// character cut at the end) stays far below; a cp1251, cp866 or KOI8-R text is far above,
+// since nearly every Russian letter of it is a bad sequence and a pair of its bytes only
+// rarely makes a valid one.
+inline constexpr size_t kUtf8CharactersPerBadSequence = 10;
+
+// True when the bytes are to be read as UTF-8: they start with the UTF-8 byte-order mark, or
+// they hold characters outside ASCII and at most one bad sequence for every
+// kUtf8CharactersPerBadSequence of them. Plain ASCII is the same in both and is not
+// reported as UTF-8. Callers decide on a whole file, never on a part of it.
 bool LooksLikeUtf8(std::string_view bytes);
 
 // The cp1251 text of UTF-8 bytes: the byte-order mark dropped, every character that cp1251
 // has as its cp1251 byte, a character it lacks as a close cp1251 form where one is obvious
 // (typographic hyphens and dashes, spaces, quotes and primes, accented Latin letters as their
-// plain letters; combining accents and zero-width characters vanish), and "?" otherwise,
-// as for a byte sequence that is not UTF-8.
+// plain letters; combining accents and zero-width characters vanish), and "?" otherwise.
+// A bad sequence (a byte that starts none, or the longest start of a sequence that breaks
+// off) is one "?".
 std::string Utf8ToCp1251(std::string_view utf8);
 
 // The bytes as cp1251: recoded from UTF-8 when LooksLikeUtf8 says so, unchanged otherwise.

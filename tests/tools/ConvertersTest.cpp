@@ -30,6 +30,20 @@ struct Text {
     std::string bytes;
 };
 
+// Letters with a ten-byte phrase repeated exactly 2048 bytes later (one more than a PalmDoc
+// match can reach back) and one repeated 2047 bytes later (the farthest it can).
+std::string RepeatsAtTheWindowEdge()
+{
+    std::mt19937 rng(11);
+    std::string text;
+    for (int i = 0; i < 4096; ++i) text += char('a' + rng() % 26);
+    text.replace(100, 10, "0123456789");
+    text.replace(100 + 2048, 10, "0123456789");
+    text.replace(1000, 10, "ABCDEFGHIJ");
+    text.replace(1000 + 2047, 10, "ABCDEFGHIJ");
+    return text + text; // and again in the second record
+}
+
 std::vector<Text> EdgeCases()
 {
     std::string high;
@@ -47,6 +61,7 @@ std::vector<Text> EdgeCases()
         {"a long run of one byte", std::string(30000, '\xEE')},
         {"control bytes and escapes", std::string("\x01\x02\x08\x09\x00 @ \x7F\r\n", 12) + " A B"},
         {"random bytes", mixed},
+        {"repeats 2048 and 2047 bytes apart", RepeatsAtTheWindowEdge()},
         {"Russian text", std::string("   \xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0! \x97 \xF1\xEA\xE0\xE7\xE0\xEB \xEE\xED.\r\n") + "   Second line, second line, second line.\r\n"},
     };
 }

@@ -137,3 +137,15 @@ TEST(FolioUpload, ARefusedLoginExitsOneKeepsTheJobsAndNeverShowsThePassword)
     EXPECT_EQ(run.out.find("Wr0ngPass"), std::string::npos);
     EXPECT_TRUE(fs::exists(p.dir / "jobs" / "FTP" / "a.zip"));
 }
+
+TEST(FolioUpload, JobNamesAreShownAsTheFileSystemSpellsThem)
+{
+    FtpAccount ftp;
+    ProgramFolder p;
+    p.settings(ftp.settings());
+    testsupport::writeFile(p.dir / "jobs" / "FTP" / "Война.pdb", "pdb");
+    const FolioRun run = p.folio("upload");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("sent Война.pdb"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("Отправка [Война.pdb]"), std::string::npos) << run.err;
+}

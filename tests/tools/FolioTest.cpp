@@ -260,3 +260,91 @@ TEST_F(Folio, AWordDocumentWhoseNameIsWordstripSyntaxIsAttached)
 }
 
 } // namespace
+
+// A book finished from the console: its metadata set, shown back, its web page built.
+TEST_F(Folio, SetShowAndFormFinishABook)
+{
+    ASSERT_EQ(Run("add 'Часы на станции' --source " + Quote((program / "source" / "sample.txt").string())).status, 0);
+    const Result set = Run("set 1 --authors 'Чехов А.; Пушкин А.' --genres 'Классическая проза' --series 'Русская классика'"
+                           " --number 012 --story --title 'Часы'");
+    ASSERT_EQ(set.status, 0) << set.err;
+    testsupport::writeFile(dir / "about.txt", "Повесть о часах.\n\nКонец.\n");
+    ASSERT_EQ(Run("set 1 --description " + Quote((dir / "about.txt").string())).status, 0);
+
+    // The same keys and files as the pages write: authors in the list's order, cp1251, CR LF.
+    const std::string cfg = testsupport::readFile(Project("1") + "project.cfg");
+    EXPECT_NE(cfg.find("[authors]\r\n\xCF\xF3\xF8\xEA\xE8\xED \xC0.=1\r\n\xD7\xE5\xF5\xEE\xE2 \xC0."), std::string::npos) << cfg;
+    EXPECT_NE(cfg.find("InSeriesNoEdit=012\r\n"), std::string::npos);
+    EXPECT_NE(cfg.find("StoryCB=1\r\n"), std::string::npos);
+    EXPECT_EQ(testsupport::readFile(Project("1") + "description.txt"),
+              "\xCF\xEE\xE2\xE5\xF1\xF2\xFC \xEE \xF7\xE0\xF1\xE0\xF5.\r\n\r\n\xCA\xEE\xED\xE5\xF6.\r\n");
+
+    // A name the list does not hold is named, and nothing of the call is written.
+    const Result unknown = Run("set 1 --genres 'Нет такого' --number 7");
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.err.find("«Нет такого»"), std::string::npos) << unknown.err;
+    EXPECT_NE(testsupport::readFile(Project("1") + "project.cfg").find("InSeriesNoEdit=012\r\n"), std::string::npos);
+    for (const char* bad : {"set 1 --number 1234", "set 1 --title 'Тридцать один знак, а не тридцать'", "set 1 --cover nowhere.jpg"})
+        EXPECT_EQ(Run(bad).status, 1) << bad;
+
+    ASSERT_EQ(Run("process 1").status, 0);
+    testsupport::writeFile(dir / "cover.jpg", "\xFF\xD8\xFF\xE0 picture");
+    ASSERT_EQ(Run("set 1 --cover " + Quote((dir / "cover.jpg").string())).status, 0);
+    EXPECT_TRUE(fs::exists(dir / "cover.jpg")) << "the console copies the picture";
+
+    const Result json = Run("show 1 --json");
+    ASSERT_EQ(json.status, 0);
+    for (const char* part : {"\"authors\": [\"Пушкин А.\", \"Чехов А.\"]", "\"series\": \"Русская классика\"",
+                             "\"number\": \"012\"", "\"story\": true", "\"title\": \"Часы\"", "\"SImageSetCB\": true",
+                             "\"description\": \"Повесть о часах.\\r\\n\\r\\nКонец.\"", "\"closed\": false"})
+        EXPECT_NE(json.out.find(part), std::string::npos) << part << "\n" << json.out;
+    const Result text = Run("show 1");
+    EXPECT_NE(text.out.find("серия: Русская классика, номер 012"), std::string::npos) << text.out;
+
+    // The page is built only once every job has left for the site.
+    const Result early = Run("form 1");
+    EXPECT_EQ(early.status, 1);
+    EXPECT_NE(early.err.find("не отправлен"), std::string::npos) << early.err;
+    for (const auto& job : fs::directory_iterator(program / "jobs" / "FTP")) fs::remove(job.path());
+    const Result form = Run("form 1 --close");
+    ASSERT_EQ(form.status, 0) << form.err;
+    const std::string page = testsupport::readFile(form.out.substr(0, form.out.find('\n')));
+    EXPECT_NE(page.find("\xD0\xF3\xF1\xF1\xEA\xE0\xFF \xEA\xEB\xE0\xF1\xF1\xE8\xEA\xE0"), std::string::npos); // the series
+    EXPECT_NE(Run("projects").out.find("\t1\t"), std::string::npos) << "marked closed";
+}
+
+// The manual page names every command and option that --help names.
+TEST_F(Folio, HelpAndManualPageAgree)
+{
+    const Result help = Run("--help");
+    ASSERT_EQ(help.status, 0);
+    // The page as man shows it, in plain text.
+    std::string page;
+    {
+        FILE* p = ::popen(("LC_ALL=C.UTF-8 MANWIDTH=200 man -l " + Quote(FOLIO_MAN_PAGE) + " 2>/dev/null | col -b").c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::array<char, 4096> buf;
+        size_t n;
+        while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) page.append(buf.data(), n);
+        ASSERT_EQ(::pclose(p), 0);
+    }
+    std::istringstream lines(help.out);
+    std::string line;
+    size_t commands = 0;
+    bool inCommands = false;
+    while (std::getline(lines, line)) {
+        if (line == "Commands:") inCommands = true;
+        else if (line.empty()) inCommands = false;
+        else if (inCommands && line.rfind("  ", 0) == 0 && line[2] != ' ') {
+            const std::string name = line.substr(2, line.find(' ', 2) - 2);
+            EXPECT_NE(page.find("folio [--program-folder DIR] " + name), std::string::npos) << "synopsis of " << name;
+            ++commands;
+        }
+        for (size_t at = line.find("--"); at != std::string::npos; at = line.find("--", at + 2)) {
+            const size_t end = line.find_first_not_of("abcdefghijklmnopqrstuvwxyz-", at + 2);
+            const std::string option = line.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            if (option.size() > 2) EXPECT_NE(page.find(option), std::string::npos) << "option " << option;
+        }
+    }
+    EXPECT_GE(commands, 8u) << help.out;
+}

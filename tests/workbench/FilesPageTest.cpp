@@ -276,7 +276,9 @@ void FilesPageTest::wordDocumentAttachedProcessedIntoEveryBookFile()
         form.grab().save(QString::fromLocal8Bit(shot));
     }
 
+    // The editor's own title, stored by Enter, is the one the books carry.
     Find<QLineEdit>(form, "TitleEdit")->setText(QStringLiteral("Война и мир"));
+    QTest::keyClick(Find<QLineEdit>(form, "TitleEdit"), Qt::Key_Return);
     Find<TfsCheckBox>(form, "CreateWSLCB")->setChecked(true);
     auto* process = Find<QPushButton>(form, "ProcessBitBtn");
     QTest::mouseClick(process, Qt::LeftButton);

@@ -1,5 +1,5 @@
 // Start-up of the program around its window: one copy per program folder, Qt's own texts
-// in Russian.
+// (buttons, file dialogs) in Russian.
 
 #include "ProgramFolderClaim.h"
 #include "QtTranslations.h"
@@ -8,10 +8,13 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFileSystemModel>
 #include <QPushButton>
 #include <QTest>
 
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +24,7 @@ private slots:
     void aSecondCopyOnTheSameFolderIsRefused();
     void aCrashedCopyLeavesTheFolderFree();
     void standardButtonsSpeakRussian();
+    void fileDialogSpeaksRussian();
 };
 
 void ProgramStartTest::aSecondCopyOnTheSameFolderIsRefused()
@@ -66,6 +70,27 @@ void ProgramStartTest::standardButtonsSpeakRussian()
     QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text().remove('&'), QStringLiteral("Отмена"));
     QCOMPARE(buttons.button(QDialogButtonBox::Yes)->text().remove('&'), QStringLiteral("Да"));
     QCOMPARE(buttons.button(QDialogButtonBox::No)->text().remove('&'), QStringLiteral("Нет"));
+}
+
+// The picture dialog lists folders and pictures by their kind; Qt's own translations lack
+// some of those words, and a picture's kind comes from the MIME database in the locale's
+// language.
+void ProgramStartTest::fileDialogSpeaksRussian()
+{
+    QVERIFY(InstallQtTranslations(*QCoreApplication::instance()));
+    testsupport::TempDir folder;
+    std::filesystem::create_directory(folder.path() / "Обложки");
+    { std::ofstream(folder.path() / "cover.jpg") << "\xFF\xD8\xFF"; }
+    QFileSystemModel model;
+    const QModelIndex root = model.setRootPath(QString::fromStdString(folder.path().string()));
+    QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(root), 2, 10000);
+    auto kindOf = [&](const QString& name) {
+        const QModelIndex item = model.index(QString::fromStdString((folder.path() / name.toStdString()).string()));
+        return model.type(item);
+    };
+    QCOMPARE(kindOf(QStringLiteral("Обложки")), QStringLiteral("Папка"));
+    QVERIFY2(kindOf(QStringLiteral("cover.jpg")).contains(QStringLiteral("JPEG")), qPrintable(kindOf("cover.jpg")));
+    QVERIFY2(!kindOf(QStringLiteral("cover.jpg")).contains(QStringLiteral("image")), qPrintable(kindOf("cover.jpg")));
 }
 
 QTEST_MAIN(ProgramStartTest)

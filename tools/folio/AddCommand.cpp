@@ -34,7 +34,8 @@ void ChooseAuthorsAndTitle(Context& context, const std::string& projectFolder, c
     folio::IniFile config(projectFolder + std::string(folio::projectkeys::ConfigFileName));
     const std::string source = folio::Read(config, folio::projectkeys::Source);
     folio::SourcePreview preview =
-        folio::ReadSourcePreview(projectFolder + source, folio::Read(context.settings, folio::appkeys::OptionsReadLines));
+        folio::ReadSourcePreview(projectFolder + source, folio::Read(context.settings, folio::appkeys::OptionsReadLines),
+                                 folio::MaxSourceBytes(context.settings));
     if (!preview.wasUtf8 && config.ReadBool(folio::projectkeys::Options, "RecodeCB", false))
         for (std::string& line : preview.lines) folio::Cp866ToCp1251InPlace(line);
 

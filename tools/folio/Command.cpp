@@ -1,5 +1,6 @@
 #include "Command.h"
 
+#include "table/TxtTable.h"
 #include "text/Cp1251.h"
 #include "text/Utf8Source.h"
 
@@ -67,5 +68,26 @@ bool ParseProjectId(std::string_view text, long long& id)
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
     return ec == std::errc() && end == text.data() + text.size() && id > 0;
 }
+
+std::optional<ProjectRow> FindProject(const Context& context, long long id)
+{
+    ProjectRow row;
+    row.id = id;
+    {
+        folio::TVtTxtTable table(context.folders.db + "projects.tbl");
+        const bool found = table.Locate("id_projects", id);
+        if (found) {
+            row.name = table.GetValue("pj_name");
+            row.closed = table.GetValue("pj_closed") == "1";
+        }
+        table.Abandon();
+        if (!found) return std::nullopt;
+    }
+    row.folder = folio::GetProjectFolder(context.folders, id);
+    if (row.folder.empty()) return std::nullopt;
+    return row;
+}
+
+std::string NoSuchProject(long long id) { return "проект " + std::to_string(id) + ": такого проекта нет"; }
 
 } // namespace foliocli

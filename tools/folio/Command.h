@@ -6,6 +6,7 @@
 #include "settings/Folders.h"
 #include "settings/IniFile.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,5 +61,17 @@ int UsageError(const std::string& message);         // prints it with a hint, re
 
 // A project id argument: a whole number above 0.
 bool ParseProjectId(std::string_view text, long long& id);
+
+// A project's row of "projects.tbl" with its folder (cp1251 name).
+struct ProjectRow {
+    long long id = 0;
+    std::string name;
+    std::string folder; // with its trailing separator
+    bool closed = false;
+};
+// Nothing when the id is not in the table or the project has no folder.
+std::optional<ProjectRow> FindProject(const Context& context, long long id);
+// The message for an id that names no project.
+std::string NoSuchProject(long long id);
 
 } // namespace foliocli

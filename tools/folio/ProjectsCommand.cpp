@@ -2,6 +2,7 @@
 #include "Command.h"
 
 #include "table/TxtTable.h"
+#include "text/FileNameText.h"
 
 namespace foliocli {
 
@@ -14,7 +15,7 @@ int RunProjects(Context& context, const std::vector<std::string>& args)
     std::vector<std::string> lines;
     for (table.First(); !table.Eof(); table.Next()) {
         lines.push_back(table.GetValue("id_projects") + "\t" + Utf8(table.GetValue("pj_name")) + "\t" +
-                        table.GetValue("pj_closed") + "\t" + Utf8(context.folders.projects + table.GetValue("pj_folder")) + "/");
+                        table.GetValue("pj_closed") + "\t" + folio::FileNameToUtf8(context.folders.projects + table.GetValue("pj_folder")) + "/");
     }
     table.Abandon(); // read only: the file stays exactly as it was
     for (const std::string& line : lines) PrintLine(line);

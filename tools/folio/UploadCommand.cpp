@@ -5,6 +5,7 @@
 #include "ftp/JobFolder.h"
 #include "ftp/SendQueue.h"
 #include "settings/AppSettings.h"
+#include "text/FileNameText.h"
 
 #include <chrono>
 #include <cstdio>
@@ -19,7 +20,7 @@ int RunUpload(Context& context, const std::vector<std::string>& args)
     if (!args.empty()) return UsageError("upload takes no arguments");
     std::vector<std::string> jobs = folio::ListJobs(context.folders.jobs);
     if (jobs.empty()) {
-        PrintLine("no jobs in " + Utf8(context.folders.jobs));
+        PrintLine("no jobs in " + folio::FileNameToUtf8(context.folders.jobs));
         return kDone;
     }
     const folio::FtpConnection c = folio::MakeFtpConnection(
@@ -36,16 +37,16 @@ int RunUpload(Context& context, const std::vector<std::string>& args)
     std::string current;
     hooks.sending = [&](const std::string& name) {
         current = name;
-        std::fputs(("Отправка [" + Utf8(name) + "]\n").c_str(), stderr);
+        std::fputs(("Отправка [" + folio::FileNameToUtf8(name) + "]\n").c_str(), stderr);
     };
-    hooks.jobSent = [&] { PrintLine("sent " + Utf8(current)); };
+    hooks.jobSent = [&] { PrintLine("sent " + folio::FileNameToUtf8(current)); };
     switch (folio::SendQueue(sender, c, context.folders.jobs, jobs, hooks)) {
     case folio::SendOutcome::ConnectFailed:
         PrintError(std::string(folio::kFtpConnectFailedMessage) + " " + sender.LastError());
         return kFailed;
     case folio::SendOutcome::TransferFailed:
-        PrintError(std::string(folio::kFtpTransferFailedMessage) + ": " + Utf8(current) + ": " + sender.LastError());
-        for (const std::string& name : jobs) PrintError("still queued: " + Utf8(name));
+        PrintError(std::string(folio::kFtpTransferFailedMessage) + ": " + folio::FileNameToUtf8(current) + ": " + sender.LastError());
+        for (const std::string& name : jobs) PrintError("still queued: " + folio::FileNameToUtf8(name));
         return kFailed;
     default:
         return kDone;

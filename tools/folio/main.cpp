@@ -14,6 +14,42 @@
 
 namespace {
 
+// Columns a UTF-8 text takes on a terminal: one per character.
+size_t Columns(std::string_view utf8)
+{
+    size_t n = 0;
+    for (const char c : utf8)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+// `start` followed by the words of `words`, wrapped before `width` columns; continued lines
+// are indented by `indent` blanks.
+std::string WrapWords(std::string start, std::string_view words, size_t indent, size_t width)
+{
+    const size_t lastBreak = start.rfind('\n');
+    size_t column = Columns(std::string_view(start).substr(lastBreak == std::string::npos ? 0 : lastBreak + 1));
+    bool lineStart = column == indent || start.empty() || start.back() == ' ';
+    while (!words.empty()) {
+        const size_t blank = words.find(' ');
+        const std::string_view word = words.substr(0, blank);
+        words = blank == std::string_view::npos ? std::string_view() : words.substr(blank + 1);
+        if (!lineStart && column + 1 + Columns(word) > width) {
+            start += "\n" + std::string(indent, ' ');
+            column = indent;
+            lineStart = true;
+        }
+        if (!lineStart) {
+            start += ' ';
+            ++column;
+        }
+        start += word;
+        column += Columns(word);
+        lineStart = false;
+    }
+    return start;
+}
+
 void PrintHelp()
 {
     std::string text =
@@ -25,32 +61,14 @@ void PrintHelp()
         "\n"
         "Commands:\n";
     for (const foliocli::Command& c : foliocli::Commands()) {
-        std::string line = "  " + std::string(c.name);
-        if (!c.synopsis.empty()) line += " " + std::string(c.synopsis);
-        if (line.size() < 28) line.resize(28, ' ');
+        // The synopsis wrapped at 80 columns under its command, the summary beside it.
+        const std::string head = "  " + std::string(c.name);
+        std::string line = WrapWords(head, std::string(c.synopsis), head.size() + 1, 80);
+        const size_t lastBreak = line.rfind('\n');
+        const size_t used = Columns(std::string_view(line).substr(lastBreak == std::string::npos ? 0 : lastBreak + 1));
+        if (used < 28) line += std::string(28 - used, ' ');
         else line += "\n" + std::string(28, ' ');
-        // The summary wrapped at 80 columns beside the synopsis.
-        size_t column = 28;
-        bool lineStart = true;
-        std::string_view rest = c.summary;
-        while (!rest.empty()) {
-            const size_t blank = rest.find(' ');
-            const std::string_view word = rest.substr(0, blank);
-            rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
-            if (!lineStart && column + 1 + word.size() > 80) {
-                line += "\n" + std::string(28, ' ');
-                column = 28;
-                lineStart = true;
-            }
-            if (!lineStart) {
-                line += ' ';
-                ++column;
-            }
-            line += word;
-            column += word.size();
-            lineStart = false;
-        }
-        text += line + "\n";
+        text += WrapWords(line, std::string(c.summary), 28, 80) + "\n";
     }
     text +=
         "\n"

@@ -33,7 +33,10 @@ BookTextMemo::BookTextMemo(PageContext& context, QPlainTextEdit* memo, std::stri
 
 std::vector<std::string> BookTextMemo::Lines() const
 {
-    return folio::SplitTextLines(ToCp1251(memo_->toPlainText()));
+    const std::string text = ToCp1251(memo_->toPlainText());
+    if (text.empty()) return {};
+    // Every line break of the memo stands between two lines: an empty last line is a line too.
+    return folio::SplitTextLines(text + "\n");
 }
 
 void BookTextMemo::SetLines(const std::vector<std::string>& lines)

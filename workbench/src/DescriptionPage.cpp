@@ -16,6 +16,8 @@ DescriptionPage::DescriptionPage(PageContext& context)
     auto* layout = new QGridLayout(Sheet());
     Label15 = Named(new QLabel(QStringLiteral("F4 - преобразовать формат")), "Label15");
     AddOzonBitBtn = Named(new QPushButton(QStringLiteral("O&ZON")), "AddOzonBitBtn");
+    AddOzonBitBtn->setToolTip(QStringLiteral("Добавить в конец описания строку об интернет-магазине (c)%1")
+                                  .arg(QString::fromLatin1(folio::kOnlineStoreDomain)));
     layout->addWidget(DescMemo, 0, 0);
     layout->addWidget(AddOzonBitBtn, 0, 1, Qt::AlignTop);
     layout->addWidget(Label15, 1, 0);

@@ -4,6 +4,7 @@
 #include "FlatCheckBox.h"
 #include "ProjectFolderOnDisk.h"
 #include "Tag.h"
+#include "TypingLimit.h"
 #include "WidgetEvents.h"
 #include "metadata/SeriesNumber.h"
 #include "settings/AppSettings.h"
@@ -31,7 +32,7 @@ GenresSeriesPage::GenresSeriesPage(PageContext& context)
     SeriesLB->setSortingEnabled(true);
     Label13 = Named(new QLabel(QStringLiteral("Номер в серии")), "Label13");
     InSeriesNoEdit = Named(new QLineEdit, "InSeriesNoEdit");
-    InSeriesNoEdit->setMaxLength(static_cast<int>(folio::kSeriesNumberLength));
+    LimitTyping(InSeriesNoEdit, static_cast<int>(folio::kSeriesNumberLength));
     // Typing is filtered key by key; a pasted text must be digits as well.
     InSeriesNoEdit->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), InSeriesNoEdit));
@@ -99,7 +100,7 @@ void GenresSeriesPage::LoadSeriesNumber()
         const folio::IniFile config(folder + std::string(folio::projectkeys::ConfigFileName));
         number = folio::Read(config, folio::projectkeys::InSeriesNo);
     }
-    InSeriesNoEdit->setText(FromCp1251(number));
+    ShowWhole(InSeriesNoEdit, FromCp1251(number));
     SetTag(InSeriesNoEdit, project);
 }
 

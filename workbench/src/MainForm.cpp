@@ -13,6 +13,7 @@
 #include "SitePage.h"
 #include "SourceFilesPage.h"
 #include "io/TemporaryFiles.h"
+#include "text/FileNameText.h"
 #include "WindowPlacement.h"
 #include "workers/VtFTPSend.h"
 #include "workers/VtProcessText.h"
@@ -107,7 +108,7 @@ void TMainForm::BuildWindow(SiteBrowserFactory browserFactory)
     tree_ = new ProjectTreePanel(*context_);
     Splitter1->addWidget(tree_->ProjectTreeView);
     new EmptyTreeHint(tree_->ProjectTreeView,
-                      [this] { return QString::fromStdString(context_->CurrentFolders().source); });
+                      [this] { return QString::fromStdString(folio::FileNameToUtf8(context_->CurrentFolders().source)); });
 
     Panel1 = new QWidget;
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -169,8 +170,19 @@ void TMainForm::PageChanged(int index)
 {
     const int previous = activePage_;
     activePage_ = index;
-    if (previous != index) context_->RunHandler([&] { RunPageHide(previous); });
+    if (previous != index && !pageLeftHidden_) context_->RunHandler([&] { RunPageHide(previous); });
     context_->RunHandler([&] { RunPageShow(index); });
+}
+
+void TMainForm::ActivatePageAfterHide(int index)
+{
+    if (index == activePage_) {
+        RunPageShow(index);
+        return;
+    }
+    pageLeftHidden_ = true;
+    PageControl->setCurrentIndex(index); // runs this page's show
+    pageLeftHidden_ = false;
 }
 
 void TMainForm::ActivatePage(int index)

@@ -75,6 +75,7 @@ public:
     void RunPageShow(int index) override;
     void RunPageHide(int index) override;
     void ActivatePage(int index) override;
+    void ActivatePageAfterHide(int index) override;
     void LoadProjectOptions() override;
     void SaveProjectOptions() override;
     void ResetProjectPages() override;
@@ -103,5 +104,6 @@ private:
     std::unique_ptr<ProjectProcessing> processing_;
     std::unique_ptr<folio::TVtProcessText> processThread_;
     int activePage_ = static_cast<int>(PageId::Project);
+    bool pageLeftHidden_ = false; // the page being left has been hidden already
     bool shownOnce_ = false;
 };

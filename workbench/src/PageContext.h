@@ -42,6 +42,8 @@ public:
     // Makes a page active; an already active page is hidden and shown again, so that it is
     // reloaded for the project now current.
     virtual void ActivatePage(int index) = 0;
+    // Makes a page active and shows it when the active page's hide handler has run already.
+    virtual void ActivatePageAfterHide(int index) = 0;
     // The current project's stored check boxes and paragraph choice, from and to "project.cfg".
     virtual void LoadProjectOptions() = 0;
     virtual void SaveProjectOptions() = 0;

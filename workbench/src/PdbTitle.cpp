@@ -4,6 +4,7 @@
 #include "Cp1251Text.h"
 #include "ProjectFolderOnDisk.h"
 #include "ProjectTreePanel.h"
+#include "TypingLimit.h"
 #include "metadata/Title.h"
 #include "settings/AppSettings.h"
 
@@ -13,7 +14,7 @@
 PdbTitle::PdbTitle(PageContext& context, QLineEdit* titleEdit)
     : QObject(titleEdit), context_(context), titleEdit_(titleEdit)
 {
-    titleEdit_->setMaxLength(static_cast<int>(folio::kTitleLength));
+    LimitTyping(titleEdit_, static_cast<int>(folio::kTitleLength));
     connect(titleEdit_, &QLineEdit::returnPressed, this,
             [this] { context_.RunHandler([this] { TitleEditKeyPress(QLatin1Char('\r')); }); });
 }
@@ -27,7 +28,7 @@ void PdbTitle::UpdateTitle(bool force)
     folio::IniFile config(folder + std::string(folio::projectkeys::ConfigFileName));
     const std::string stored = folio::Read(config, folio::projectkeys::Title);
     if (!stored.empty()) {
-        titleEdit_->setText(FromCp1251(stored));
+        ShowWhole(titleEdit_, FromCp1251(stored));
         if (!force) return;
     }
 
@@ -39,7 +40,7 @@ void PdbTitle::UpdateTitle(bool force)
     const QString name = node ? node->text(0) : context_.CurrentProjectName();
 
     const std::string nameTemplate = folio::Read(context_.Settings(), folio::appkeys::OptionsNameTemplate);
-    titleEdit_->setText(FromCp1251(folio::BuildTitle(nameTemplate, author, ToCp1251(name))));
+    ShowWhole(titleEdit_, FromCp1251(folio::BuildTitle(nameTemplate, author, ToCp1251(name))));
     folio::Write(config, folio::projectkeys::Title, ToCp1251(titleEdit_->text()));
 }
 

@@ -4,15 +4,9 @@
 #include "ProjectTreePanel.h"
 #include "project/Projects.h"
 #include "settings/AppSettings.h"
+#include "text/FileNameText.h"
 
 #include <QTreeWidget>
-
-void ProjectTreePanel::LeaveCurrentProject()
-{
-    SaveOptionsBeforeLeaving();
-    PageHost& host = context_.Host();
-    if (context_.CurrentProjectId() > 0) host.RunPageHide(host.ActivePage());
-}
 
 void ProjectTreePanel::ReloadFromFirstProject()
 {
@@ -60,5 +54,5 @@ void ProjectTreePanel::AddProjectsFromFolder()
         context_.GetDialogs().ShowMessage(context_.Window(), QStringLiteral("нет свободных файлов"));
         return;
     }
-    for (const std::string& file : files) AddProject(QString::fromStdString(file)); // file names are UTF-8 here
+    for (const std::string& file : files) AddProject(QString::fromStdString(folio::FileNameToUtf8(file)));
 }

@@ -109,6 +109,8 @@ void ProjectProcessing::ProcessBitBtnClick()
         host.LoadProjectOptions();
     }
     host.SaveProjectOptions();
+    // The book carries this project's title, whatever the files page showed last.
+    filesPage_.Title->UpdateTitle(false);
     BuildOutputs(folder, Read(folio::IniFile(configFile), folio::projectkeys::BaseName));
     host.LoadProjectOptions();
 }
@@ -134,6 +136,8 @@ void ProjectProcessing::AddToThreadQueueButtonClick()
 {
     const long long id = context_.CurrentProjectId();
     if (id <= 0) return;
+    // The worker reads the replacement tables from the files: the grids go there first.
+    context_.Host().RunPageHide(static_cast<int>(PageId::Project));
     context_.Host().SaveProjectOptions();
     const folio::BasenameResult made = folio::PrepareBasename(context_.DatabaseFolder(), context_.RequireProjectFolder(),
                                                               ToCp1251(context_.CurrentProjectName()));

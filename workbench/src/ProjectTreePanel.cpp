@@ -11,6 +11,7 @@
 #include "project/Projects.h"
 #include "queue/ProcessingQueue.h"
 #include "settings/AppSettings.h"
+#include "text/FileNameText.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -149,12 +150,11 @@ bool ProjectTreePanel::IsProjectQueued(long long projectId) const
 void ProjectTreePanel::ProjectTreeViewClick()
 {
     PageHost& host = context_.Host();
-    SaveOptionsBeforeLeaving();
+    LeaveCurrentProject();
     QTreeWidgetItem* node = ProjectTreeView->currentItem();
     if (!node) return;
 
     if (!node->parent()) { // a project
-        host.RunPageHide(host.ActivePage());
         const long long id = nodeData(node);
         if (IsProjectQueued(id)) return;
         context_.SetCurrentProject(id, node->text(0));
@@ -182,22 +182,46 @@ void ProjectTreePanel::ProjectTreeViewClick()
         context_.SetCurrentProject(nodeData(project), project->text(0));
     }
     host.LoadProjectOptions();
-    host.ActivatePage(static_cast<int>(nodeData(node)) - 1);
+    host.ActivatePageAfterHide(static_cast<int>(nodeData(node)) - 1);
     if (context_.CurrentProjectId() > 0) host.LoadProjectOptions();
 }
 
-void ProjectTreePanel::SaveOptionsBeforeLeaving()
+void ProjectTreePanel::LeaveCurrentProject()
 {
     if (context_.CurrentProjectId() <= 0) return;
+    PageHost& host = context_.Host();
     const std::string folder = context_.CurrentProjectFolder();
-    if (!folder.empty() && !std::filesystem::is_directory(folder)) {
-        context_.GetDialogs().ShowMessage(context_.Window(),
-                                          QStringLiteral("Папка проекта «") + context_.CurrentProjectName() +
-                                              QStringLiteral("» не найдена: ") + QString::fromStdString(folder) +
-                                              QStringLiteral("\nЕго настройки и правки не сохранены."));
-        return;
-    }
-    context_.Host().SaveProjectOptions();
+    const bool vanished = !folder.empty() && !std::filesystem::is_directory(folder);
+    QStringList failures;
+    const auto keep = [&](const std::function<void()>& write) {
+        try {
+            write();
+        } catch (const std::exception& e) {
+            failures << QString::fromUtf8(e.what());
+        }
+    };
+    if (!vanished) keep([&] { host.SaveProjectOptions(); });
+    keep([&] { host.RunPageHide(host.ActivePage()); }); // the pages write nothing into a vanished folder
+    failures.removeDuplicates();
+    const QString project = QStringLiteral("«") + context_.CurrentProjectName() + QStringLiteral("»");
+    if (vanished)
+        context_.GetDialogs().ShowMessage(context_.Window(), QStringLiteral("Папка проекта ") + project +
+                                                                 QStringLiteral(" не найдена: ") +
+                                                                 QString::fromStdString(folio::FileNameToUtf8(folder)) +
+                                                                 QStringLiteral("\nЕго настройки и правки не сохранены."));
+    else if (!failures.isEmpty())
+        context_.GetDialogs().ShowMessage(context_.Window(), QStringLiteral("Настройки и правки проекта ") + project +
+                                                                 QStringLiteral(" не сохранены:\n") +
+                                                                 failures.join(QLatin1Char('\n')));
+}
+
+QString ProjectTreePanel::StoredProjectName(long long projectId) const
+{
+    QString name;
+    folio::ForEachProjectRow(context_.CurrentFolders(), [&](const folio::ProjectRow& row) {
+        if (row.id == projectId && name.isEmpty()) name = FromCp1251(row.name);
+    });
+    return name;
 }
 
 QString ProjectTreePanel::ProjectName(long long projectId) const
@@ -213,6 +237,12 @@ void ProjectTreePanel::ProjectTreeViewEdited(QTreeWidgetItem* node, const QStrin
     if (node->parent()) return;
     const long long id = nodeData(node);
     const std::string name = folio::CleanProjectName(ToCp1251(newText));
+    if (name.find_first_not_of(' ') == std::string::npos) {
+        // A blank name would leave a project that nothing identifies any more: the old one stays.
+        TreeUpdate update(treeUpdates_);
+        node->setText(0, StoredProjectName(id));
+        return;
+    }
     const QString shown = FromCp1251(name);
     if (shown != node->text(0)) {
         TreeUpdate update(treeUpdates_);

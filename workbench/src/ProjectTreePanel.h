@@ -71,16 +71,16 @@ protected:
 private:
     QTreeWidgetItem* AddNode(QTreeWidgetItem* parent, const QString& text, long long data, int image);
     void AddEntryNodes(QTreeWidgetItem* groupNode, const std::vector<std::string>& keys);
-    // Saves the current project's options before the current project changes. A project
-    // whose folder has vanished cannot keep them: the editor is told, and the change goes on.
-    void SaveOptionsBeforeLeaving();
-    // Before a project is added or deleted: the current project's options and the active
-    // page's edits are written back.
+    // Before the current project changes (a click, adding, deleting): its options and the active
+    // page's edits are written back. What cannot be written (its folder vanished, its
+    // "project.cfg" refuses writes) is said once, naming the project, and the change goes on.
     void LeaveCurrentProject();
     // After a project was added or deleted: the tree is rebuilt with the first project current,
     // whose options and active page are shown.
     void ReloadFromFirstProject();
     QString ProjectName(long long projectId) const;
+    // The project's name as "projects.tbl" holds it.
+    QString StoredProjectName(long long projectId) const;
 
     PageContext& context_;
     int treeUpdates_ = 0; // while above 0, node changes are the program's own, not edits

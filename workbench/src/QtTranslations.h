@@ -1,6 +1,7 @@
 #pragma once
-// Qt's own texts (the standard buttons "Cancel", "Yes", "No"...) in Russian, from the
-// translations installed with Qt.
+// Qt's own texts (the standard buttons "Cancel", "Yes", "No"..., the file dialogs) in Russian,
+// from the translations installed with Qt and a few words they lack; the default locale is
+// Russian, so that the MIME database names file kinds in Russian too.
 
 class QCoreApplication;
 

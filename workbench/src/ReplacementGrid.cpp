@@ -4,6 +4,7 @@
 #include "PageContext.h"
 #include "project/ReplacementRows.h"
 
+#include <QAbstractItemDelegate>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -59,6 +60,8 @@ void ReplacementGrid::Load(const std::string& tableFile)
 
 void ReplacementGrid::Save(const std::string& tableFile) const
 {
+    // A cell still being typed into counts: the window may close before the editor leaves it.
+    if (QWidget* editor = grid_->indexWidget(grid_->currentIndex())) emit grid_->itemDelegate()->commitData(editor);
     std::vector<folio::ReplacementRow> rows;
     for (int r = 0; r < grid_->rowCount(); ++r)
         rows.emplace_back(ToCp1251(cellText(grid_, r, 0)), ToCp1251(cellText(grid_, r, 1)));

@@ -7,6 +7,7 @@
 #include "ftp/JobFolder.h"
 #include "ftp/SendQueue.h"
 #include "settings/AppSettings.h"
+#include "text/FileNameText.h"
 #include "webform/WebForm.h"
 #include "workers/VtFTPSend.h"
 
@@ -84,7 +85,7 @@ void SitePage::FTPTabSheetShow()
     if (!Busy()) {
         FTPJobsListBox->clear();
         jobNames_ = folio::ListJobs(context_.CurrentFolders().jobs);
-        for (const std::string& name : jobNames_) FTPJobsListBox->addItem(QString::fromStdString(name));
+        for (const std::string& name : jobNames_) FTPJobsListBox->addItem(QString::fromStdString(folio::FileNameToUtf8(name)));
     }
     const folio::IniFile& settings = context_.Settings();
     const std::pair<QLineEdit*, folio::TextKey> edits[] = {
@@ -115,7 +116,7 @@ void SitePage::StartSendBitBtnClick()
     };
     hooks.sending = [this](const std::string& name) {
         SetTag(FTPJobsListBox, 1);
-        FTPStatusPanel->setText(QStringLiteral("Отправка [") + QString::fromStdString(name) + QStringLiteral("]"));
+        FTPStatusPanel->setText(QStringLiteral("Отправка [") + QString::fromStdString(folio::FileNameToUtf8(name)) + QStringLiteral("]"));
     };
     hooks.jobSent = [this] { delete FTPJobsListBox->takeItem(0); };
     const folio::SendOutcome outcome =

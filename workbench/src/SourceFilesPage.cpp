@@ -21,9 +21,10 @@
 #include "text/DetectCp1251.h"
 #include "text/FormatText.h"
 #include "text/TextLines.h"
-#include "text/Utf8Source.h"
+#include "text/FileNameText.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -65,19 +66,19 @@ void MoveReplacing(const std::filesystem::path& from, const std::filesystem::pat
     std::filesystem::rename(from, to, ec);
     if (!ec) return;
     std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) throw folio::Error("Не удалось переместить " + from.string() + " в " + to.string() + ": " +
-                               folio::DescribeErrno(ec.value()));
+    if (ec)
+        throw folio::Error("Не удалось переместить " + folio::FileNameToUtf8(from.string()) + " в " +
+                           folio::FileNameToUtf8(to.string()) + ": " + folio::DescribeErrno(ec.value()));
     std::filesystem::remove(from, ec);
 }
 
 } // namespace
 
 namespace {
-// A file name's bytes as text: UTF-8 where they are (names made on this system), else cp1251
-// (names that came with the workbench's own files).
+// A file name's bytes as the editor reads them (the file is found by its bytes).
 QString FileNameText(const std::string& name)
 {
-    return folio::LooksLikeUtf8(name) ? QString::fromStdString(name) : FromCp1251(name);
+    return QString::fromStdString(folio::FileNameToUtf8(name));
 }
 } // namespace
 
@@ -101,7 +102,6 @@ SourceFilesPage::SourceFilesPage(PageContext& context) : TabPage(context, "Files
     Label8->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred); // a long hint never widens the window
     Label9 = Named(new QLabel(QStringLiteral("Заголовок файла(PDB)")), "Label9");
     TitleEdit = Named(new QLineEdit, "TitleEdit");
-    TitleEdit->setMaxLength(30);
     Title = new PdbTitle(context, TitleEdit);
     // The list's panel on the left goes away once a source is loaded; the viewer takes its room.
     layout->addWidget(SourceListPanel);
@@ -207,7 +207,8 @@ void SourceFilesPage::FilesTabSheetShow()
     if (Tag(SrcFileMemo) == id) return;
 
     SrcFileMemo->clear();
-    folio::SourcePreview preview = folio::ReadSourcePreview(folder + source, lines);
+    folio::SourcePreview preview =
+        folio::ReadSourcePreview(folder + source, lines, folio::MaxSourceBytes(context_.Settings()));
     // A UTF-8 source has been recoded already; anything else is tested for cp866 (on the
     // bytes, before the viewer sees them: the viewer does not keep every byte as it is).
     bool recode = CheckBox("RecodeCB");
@@ -410,10 +411,13 @@ void SourceFilesPage::Label7DblClick()
     }
     const std::optional<QString> picked = context_.GetDialogs().OpenPicture(context_.Window());
     if (!picked) return;
-    const std::filesystem::path file = ToCp1251(*picked);
+    // The picked file is opened by the file system's bytes of its name.
+    const std::filesystem::path file = QFile::encodeName(*picked).toStdString();
     std::error_code ec;
     std::filesystem::copy_file(file, folder + basename + ".jpg", std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) throw folio::Error("Не удалось скопировать " + file.string() + ": " + folio::DescribeErrno(ec.value()));
+    if (ec)
+        throw folio::Error("Не удалось скопировать " + folio::FileNameToUtf8(file.string()) + ": " +
+                           folio::DescribeErrno(ec.value()));
     const std::string jobs = context_.CurrentFolders().jobs;
     std::filesystem::create_directories(jobs, ec);
     MoveReplacing(file, jobs + basename + ".jpg");

@@ -49,3 +49,65 @@ TEST(Utf8Source, LeavesOtherBytesAlone)
 }
 
 } // namespace
+
+namespace {
+
+// A Russian paragraph in UTF-8, n times.
+std::string RussianUtf8(int n)
+{
+    std::string text;
+    for (int i = 0; i < n; ++i) text += "Он сказал, что не пойдет в этот вечер никуда. ";
+    return text;
+}
+
+} // namespace
+
+TEST(Utf8Source, DecidesOnTheWholeTextAndToleratesAFewBadSequences)
+{
+    const std::string cp1251 = folio::cp1251::FromUtf8(RussianUtf8(20));
+    std::string cp866 = cp1251;
+    for (char& c : cp866) { // the test's own small table: А..п, р..я
+        const unsigned char b = static_cast<unsigned char>(c);
+        if (b >= 0xC0 && b <= 0xEF) c = static_cast<char>(b - 0xC0 + 0x80);
+        else if (b >= 0xF0) c = static_cast<char>(b - 0xF0 + 0xE0);
+    }
+    // Ten characters outside ASCII vote for UTF-8 against one bad sequence.
+    const std::string ten = "ТекстТекст";
+    const std::string nine = "ТекстТекс";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool utf8;
+    } cases[] = {
+        {"a book with one bad byte near its end", RussianUtf8(50) + "\xFF конец", true},
+        {"a book cut in the middle of its last letter", RussianUtf8(50) + "\xD0", true},
+        {"a book with a few bad bytes here and there", "\xC0" + RussianUtf8(20) + "\xFE" + RussianUtf8(20) + "\x80", true},
+        {"ten letters and one bad byte", ten + "\xFF", true},
+        {"nine letters and one bad byte", nine + "\xFF", false},
+        {"cp1251", cp1251, false},
+        {"cp1251 with letter pairs that happen to be UTF-8 (Тё)", cp1251 + folio::cp1251::FromUtf8("Тё Тё Тё"), false},
+        {"cp866", cp866, false},
+        {"plain ASCII", "plain ASCII", false},
+        {"a byte-order mark before bad bytes", "\xEF\xBB\xBF\xFF\xFE", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(folio::LooksLikeUtf8(c.bytes), c.utf8) << c.what;
+}
+
+TEST(Utf8Source, OneQuestionMarkPerBadSequence)
+{
+    struct Case {
+        const char* utf8;
+        const char* cp1251AsUtf8;
+    } cases[] = {
+        {"a\xFF" "b", "a?b"},             // a byte that starts nothing
+        {"a\xE2\x80" "b", "a?b"},         // a dash cut after two of its three bytes
+        {"a\xF0\x9F\x98" "b", "a?b"},     // four-byte character cut after three
+        {"a\xD0", "a?"},                  // cut at the end
+        {"a\xE2\x80\xE2\x80\x94", "a?—"}, // a cut dash before a whole one
+        {"a\x80\x80" "b", "a??b"},        // two stray continuation bytes
+        {"a\xC0\x80" "b", "a??b"},        // an overlong form: two bytes that start nothing
+        {"a\xED\xA0\x80" "b", "a???b"},   // a surrogate: never valid past its first byte
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(folio::Utf8ToCp1251(c.utf8), folio::cp1251::FromUtf8(c.cp1251AsUtf8)) << c.utf8;
+}

@@ -1,0 +1,60 @@
+// folio form ID [--close]: the site's book form filled for a project, as "Добавить проект на
+// сайт" builds it; prints the page's path.
+#include "Command.h"
+
+#include "metadata/BookTexts.h"
+#include "settings/AppSettings.h"
+#include "webform/WebForm.h"
+
+namespace foliocli {
+
+namespace {
+
+int RunForm(Context& context, const std::vector<std::string>& args)
+{
+    bool close = false;
+    std::optional<long long> id;
+    for (const std::string& a : args) {
+        long long n = 0;
+        if (a == "--close") close = true;
+        else if (ParseProjectId(a, n) && !id) id = n;
+        else return UsageError("form: лишний или неверный аргумент " + a);
+    }
+    if (!id) return UsageError("form: нужен номер проекта");
+    const std::optional<ProjectRow> row = FindProject(context, *id);
+    if (!row) {
+        PrintError(NoSuchProject(*id));
+        return kFailed;
+    }
+    const std::string who = "проект " + std::to_string(*id) + " (" + Utf8(row->name) + "): ";
+    const folio::IniFile config(row->folder + std::string(folio::projectkeys::ConfigFileName));
+    const auto flag = [&](std::string_view box) { return config.ReadBool(folio::projectkeys::Options, box, false); };
+    // The same checks as the window's button: every output built and gone to the site.
+    if (const auto waiting = folio::CheckOutputsSent(flag("SCreateZIPCB"), flag("SCreatePDBCB"), flag("SImageSetCB"),
+                                                     context.folders.jobs, folio::Read(config, folio::projectkeys::BaseName))) {
+        PrintError(who + *waiting);
+        return kFailed;
+    }
+    folio::WebFormInputs inputs;
+    inputs.title = row->name;
+    inputs.description = folio::ReadProjectText(row->folder + std::string(folio::kDescriptionFile));
+    inputs.citate = folio::ReadProjectText(row->folder + std::string(folio::kCitationFile));
+    inputs.story = flag("StoryCB");
+    const folio::WebFormPage page = folio::BuildWebFormPage(context.folders, context.settings, row->folder, inputs);
+    if (page.file.empty()) {
+        PrintError(who + page.message);
+        return kFailed;
+    }
+    PrintLine(page.file.string());
+    if (close) folio::MarkProjectClosed(context.folders, *id);
+    return kDone;
+}
+
+} // namespace
+
+FOLIO_COMMAND({"form", "ID [--close]",
+               "fill the site's book form from the template as \"Добавить проект на сайт\" does, after the "
+               "same checks, and print the page's path; --close also marks the project closed",
+               true, &RunForm});
+
+} // namespace foliocli
