@@ -4,6 +4,7 @@
 
 #include "text/Cp866.h"
 #include "text/DetectCp1251.h"
+#include "text/FormatStream.h"
 #include "text/FormatText.h"
 #include "text/ParagraphMode.h"
 #include "text/TextLines.h"
@@ -126,6 +127,43 @@ ENGINE_BENCH(FormatText_BookWrappedX4_ModeAuto, "book-wrapped.txt", ParagraphMod
     BENCHMARK(name)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest)
 COLD_BENCH(FormatText_BookWrapped_ModeOff_Cold, 1);
 COLD_BENCH(FormatText_BookWrappedX4_ModeOff_Cold, 4);
+
+// The streaming entry as foliotext uses it: the text read in blocks from memory, each output
+// line counted and dropped. Its heap does not grow with the text: `peak_heap_bytes` is absolute.
+struct CountingSink : folio::LineSink {
+    void Line(std::string_view line) override { bytes += line.size() + 2; }
+    size_t bytes = 0;
+};
+
+void RunStream(benchmark::State& state, const std::string& file, ParagraphMode mode, int copies)
+{
+    std::string text;
+    for (int i = 0; i < copies; ++i) text += Bytes(file);
+    if (text.empty()) {
+        state.SkipWithError(("corpus file missing: " + CorpusPath(file)).c_str());
+        return;
+    }
+    size_t extraPeak = 0;
+    for (auto _ : state) {
+        heapmeter::ResetPeak();
+        const size_t before = heapmeter::LiveBytes();
+        folio::MemoryByteSource source(text);
+        CountingSink sink;
+        benchmark::DoNotOptimize(folio::FormatTextStreamInMode(source, mode, PipelineOptions(), sink));
+        extraPeak = std::max(extraPeak, heapmeter::PeakBytes() - before);
+        benchmark::DoNotOptimize(sink.bytes);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    state.counters["peak_heap_bytes"] = static_cast<double>(extraPeak);
+}
+
+#define STREAM_BENCH(name, file, mode, copies)                                            \
+    void name(benchmark::State& s) { RunStream(s, file, mode, copies); }                \
+    BENCHMARK(name)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest)
+STREAM_BENCH(FormatTextStream_BookWrapped_ModeAuto, "book-wrapped.txt", ParagraphMode::Auto, 1);
+STREAM_BENCH(FormatTextStream_BookWrappedX4_ModeAuto, "book-wrapped.txt", ParagraphMode::Auto, 4);
+STREAM_BENCH(FormatTextStream_BookBlank_ModeAuto, "book-blank.txt", ParagraphMode::Auto, 1);
+STREAM_BENCH(FormatTextStream_Book2Wrapped_ModeOff, "book2-wrapped.txt", ParagraphMode::Off, 1);
 
 void DetectCp1251_BookCp866(benchmark::State& state)
 {

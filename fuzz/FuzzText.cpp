@@ -3,14 +3,17 @@
 // promises: no line break inside an output line, no straight or curly quote, grave accent or
 // ellipsis character left, every non-empty line opened by a space, the line count (paragraphs
 // flushed plus blank lines) when neither the post-pass nor the probe stop reshapes the output,
-// the same answer as the literal transcription of the rules, and the same answer twice.
+// the same answer as the literal transcription of the rules, the same answer twice, and the
+// same answer from the streaming entry reading the text in blocks (with and without a mode).
 #include "ReferenceEngine.h"
 
 #include "text/Capitals.h"
 #include "text/Cp1251.h"
 #include "text/Cp866.h"
 #include "text/DetectCp1251.h"
+#include "text/FormatStream.h"
 #include "text/FormatText.h"
+#include "text/ParagraphMode.h"
 #include "text/ParagraphFlush.h"
 #include "text/PostProcess.h"
 #include "text/QuotesAndDashes.h"
@@ -20,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -67,6 +71,51 @@ void CheckFormat(const std::vector<std::string>& lines, const folio::FormatOptio
     Check(overViews.lines == r.lines && overViews.ManyIndents == r.ManyIndents, "views differ");
 }
 
+// Hands out the text in blocks of `block` bytes, so lines, CR LF pairs and the look-ahead
+// fall across block ends.
+class BlockSource : public folio::ByteSource {
+public:
+    BlockSource(std::string_view text, size_t block) : text_(text), block_(block) {}
+    size_t Read(char* buffer, size_t capacity) override
+    {
+        const size_t n = std::min({block_, capacity, text_.size() - position_});
+        std::memcpy(buffer, text_.data() + position_, n);
+        position_ += n;
+        return n;
+    }
+    void Rewind() override { position_ = 0; }
+
+private:
+    std::string_view text_;
+    size_t block_;
+    size_t position_ = 0;
+};
+
+struct CollectedLines : folio::LineSink {
+    void Line(std::string_view line) override { lines.emplace_back(line); }
+    std::vector<std::string> lines;
+};
+
+// The streaming entry against the engine over the text's lines, with and without a mode.
+void CheckStream(std::string_view text, const folio::FormatOptions& o, size_t block)
+{
+    const std::vector<std::string> lines = folio::SplitTextLines(text);
+    const folio::FormatResult r = folio::FormatText(lines, o);
+    BlockSource source(text, block);
+    CollectedLines sink;
+    const bool manyIndents = folio::FormatTextStream(source, o, sink);
+    Check(sink.lines == r.lines, "stream differs from the lines");
+    Check(manyIndents == r.ManyIndents, "stream ManyIndents differs");
+    for (auto mode : {folio::ParagraphMode::Auto, folio::ParagraphMode::On, folio::ParagraphMode::Off}) {
+        const folio::FormatResult m = folio::FormatTextInMode(lines, mode, o);
+        BlockSource again(text, block);
+        CollectedLines inMode;
+        const bool many = folio::FormatTextStreamInMode(again, mode, o, inMode);
+        Check(inMode.lines == m.lines, "stream in a mode differs from the lines");
+        Check(many == m.ManyIndents, "stream in a mode: ManyIndents differs");
+    }
+}
+
 void CheckCharacterRoutines(std::string_view text)
 {
     folio::DetectCp1251(text);
@@ -83,8 +132,7 @@ void CheckCharacterRoutines(std::string_view text)
     const std::string s(text);
     Check(folio::ConvertQuotes(s) == reference::ConvertQuotes(s), "ConvertQuotes");
     Check(folio::ConvertDashes(s) == reference::ConvertDashes(s), "ConvertDashes");
-    std::vector<uint32_t> marks;
-    Check(folio::FlushParagraph(s, marks) == reference::Flush(s), "paragraph flush");
+    Check(folio::FlushParagraph(s) == reference::Flush(s), "paragraph flush");
     const auto lines = folio::SplitTextLines(text);
     if (!lines.empty())
         Check(folio::PostProcessLines(lines) == reference::PostProcess(lines), "post-pass");
@@ -102,6 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Lines as the tool makes them, and lines that still hold line breaks (split at NUL).
     CheckFormat(folio::SplitTextLines(text), o);
     if (bits & 32) CheckFormat(SplitAt(text, '\0'), o);
+    CheckStream(text, o, (bits >> 6) == 0 ? text.size() + 1 : (bits >> 6) * 3 - 2);
     CheckCharacterRoutines(text);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "io/Error.h"
 #include "io/FileIO.h"
 #include "settings/AppSettings.h"
+#include "text/FileNameText.h"
 
 #include <system_error>
 
@@ -13,7 +14,9 @@ void AssignCoverPicture(const std::string& projectFolder, const std::string& job
 {
     // Written whole under a temporary name and renamed: the upload queue never sees half a
     // picture in the job folder.
-    const std::string bytes = ReadWholeFile(picture);
+    const std::optional<std::string> read = ReadFileIfExists(picture);
+    if (!read) throw Error("Нет файла картинки " + FileNameToUtf8(picture.string()));
+    const std::string& bytes = *read;
     const std::string name = basename + ".jpg";
     WriteFileAtomic(projectFolder + name, bytes);
     std::error_code ec;
@@ -21,7 +24,7 @@ void AssignCoverPicture(const std::string& projectFolder, const std::string& job
     WriteFileAtomic(jobFolder + name, bytes);
     if (picked == PickedPicture::Moved) {
         std::filesystem::remove(picture, ec);
-        if (ec) throw Error("Не удалось удалить " + picture.string() + ": " + DescribeErrno(ec.value()));
+        if (ec) throw Error("Не удалось удалить " + FileNameToUtf8(picture.string()) + ": " + DescribeErrno(ec.value()));
     }
     IniFile(projectFolder + std::string(projectkeys::ConfigFileName)).WriteBool(projectkeys::Options, "SImageSetCB", true);
 }

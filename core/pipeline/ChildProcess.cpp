@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <string_view>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -168,7 +169,8 @@ private:
 
 } // namespace
 
-ChildOutcome RunChildProcess(const std::vector<std::string>& argv, const ChildWait& wait)
+ChildOutcome RunChildProcess(const std::vector<std::string>& argv, const ChildWait& wait,
+                             const std::vector<std::string>& environment)
 {
     ChildOutcome outcome;
     if (argv.empty() || argv[0].empty()) {
@@ -179,11 +181,23 @@ ChildOutcome RunChildProcess(const std::vector<std::string>& argv, const ChildWa
     for (const std::string& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
     cargv.push_back(nullptr);
 
+    std::vector<char*> cenv;
+    for (char** e = environ; *e; ++e) {
+        const std::string_view entry = *e;
+        const size_t equals = entry.find('=');
+        bool replaced = false;
+        for (const std::string& own : environment)
+            replaced = replaced || (equals != std::string_view::npos && std::string_view(own).starts_with(entry.substr(0, equals + 1)));
+        if (!replaced) cenv.push_back(*e);
+    }
+    for (const std::string& own : environment) cenv.push_back(const_cast<char*>(own.c_str()));
+    cenv.push_back(nullptr);
+
     ErrorTail errors;
     const bool piped = errors.Open();
     SpawnSetup setup(piped ? errors.WriteEnd() : -1);
     pid_t pid = 0;
-    const int rc = ::posix_spawn(&pid, argv[0].c_str(), setup.actions(), setup.attr(), cargv.data(), environ);
+    const int rc = ::posix_spawn(&pid, argv[0].c_str(), setup.actions(), setup.attr(), cargv.data(), cenv.data());
     errors.CloseWriteEnd();
     if (rc != 0) {
         outcome.reason = DescribeErrno(rc);

@@ -40,8 +40,10 @@ struct ChildWait {
 };
 
 // Starts argv[0] (a path; no search of PATH) with the arguments argv[1..] and this process's
-// environment and current folder, and waits for it within the bound.
-ChildOutcome RunChildProcess(const std::vector<std::string>& argv, const ChildWait& wait = {});
+// environment and current folder, and waits for it within the bound. `environment` holds
+// NAME=VALUE entries that are added to that environment or replace their namesakes in it.
+ChildOutcome RunChildProcess(const std::vector<std::string>& argv, const ChildWait& wait = {},
+                             const std::vector<std::string>& environment = {});
 
 // For the editor, about an outcome that is not a success: one line ("завершился с кодом 3"),
 // followed by the program's last error lines when it wrote any.

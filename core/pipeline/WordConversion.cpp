@@ -1,6 +1,7 @@
 #include "pipeline/WordConversion.h"
 
 #include "pipeline/ConverterCommand.h"
+#include "pipeline/ResidentOffice.h"
 
 #include "text/Cp1251.h"
 
@@ -106,7 +107,11 @@ WordConversion ConvertWordDocument(const std::string& programFolder, const std::
     if (folder.empty()) folder = ".";
     // The program folder's own wordstrip, else the installed one (ResolveProgram).
     const std::vector<std::string> args{ResolveProgram("wordstrip", programFolder), "-o" + folder + "/", converted};
-    const ChildOutcome outcome = RunChildProcess(args, wait);
+    // The session's resident office, when the workbench keeps one; else wordstrip's own.
+    std::vector<std::string> environment;
+    if (ResidentOffice* office = SessionOffice(); office && !office->Folder().empty())
+        environment.push_back("WORDSTRIP_OFFICE=" + office->Folder());
+    const ChildOutcome outcome = RunChildProcess(args, wait, environment);
     if (outcome.kind == ChildOutcome::Kind::NotStarted) {
         result.reason = "wordstrip (" + args[0] + "): " + DescribeChildOutcome(outcome, wait.bound);
         return result;

@@ -29,9 +29,22 @@ bool IsOneOf(int v, int a, int b, int c) { return v == a || v == b || v == c; }
 
 } // namespace
 
+void Cp1251Detector::Add(std::string_view part)
+{
+    const auto counts = CountBytes(part);
+    for (int b = 0; b < 256; ++b) counts_[b] += counts[b];
+}
+
 bool DetectCp1251(std::string_view text)
 {
-    auto counts = CountBytes(text);
+    Cp1251Detector detector;
+    detector.Add(text);
+    return detector.IsCp1251();
+}
+
+bool Cp1251Detector::IsCp1251() const
+{
+    auto counts = counts_;
     int cp866 = 0, cp1251 = 0, koi8 = 0;
     for (int pick = 0; pick < 3; ++pick) {
         int best = 0x7F;

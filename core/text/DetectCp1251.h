@@ -1,6 +1,8 @@
 #pragma once
 // Statistical code-page test: cp1251, or a DOS text that must be recoded from cp866.
 
+#include <array>
+#include <cstdint>
 #include <string_view>
 
 namespace folio {
@@ -10,5 +12,15 @@ namespace folio {
 // (E5 E8 EE) or KOI8-R (C5 C9 CF); cp1251 wins ties, so a text without high bytes is
 // cp1251. A KOI8-R win answers false too: the callers only know how to recode cp866.
 bool DetectCp1251(std::string_view text);
+
+// The same test over a text read in parts.
+class Cp1251Detector {
+public:
+    void Add(std::string_view part);
+    bool IsCp1251() const;
+
+private:
+    std::array<uint64_t, 256> counts_{};
+};
 
 } // namespace folio

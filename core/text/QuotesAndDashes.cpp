@@ -44,10 +44,11 @@ std::string ConvertQuotes(std::string_view text)
     return out;
 }
 
-void ReplaceSpacedHyphens(std::string& text)
+void ReplaceSpacedHyphens(std::string& text) { ReplaceSpacedHyphens(text.data(), text.size()); }
+
+void ReplaceSpacedHyphens(char* s, size_t n)
 {
-    char* s = text.data();
-    const size_t n = text.size();
+    if (n == 0) return;
     for (char* p = static_cast<char*>(std::memchr(s, '-', n)); p;
          p = static_cast<char*>(std::memchr(p + 1, '-', n - (p + 1 - s)))) {
         const size_t i = static_cast<size_t>(p - s);

@@ -25,5 +25,6 @@ std::string ConvertDashes(std::string_view text);
 
 // The three dash replace-alls alone, in place (no quote pass).
 void ReplaceSpacedHyphens(std::string& text);
+void ReplaceSpacedHyphens(char* text, size_t size);
 
 } // namespace folio

@@ -343,7 +343,9 @@ TEST_F(Folio, HelpAndManualPageAgree)
         for (size_t at = line.find("--"); at != std::string::npos; at = line.find("--", at + 2)) {
             const size_t end = line.find_first_not_of("abcdefghijklmnopqrstuvwxyz-", at + 2);
             const std::string option = line.substr(at, end == std::string::npos ? std::string::npos : end - at);
-            if (option.size() > 2) EXPECT_NE(page.find(option), std::string::npos) << "option " << option;
+            if (option.size() > 2) {
+                EXPECT_NE(page.find(option), std::string::npos) << "option " << option;
+            }
         }
     }
     EXPECT_GE(commands, 8u) << help.out;

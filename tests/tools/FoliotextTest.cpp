@@ -117,6 +117,55 @@ TEST(Foliotext, OptionsReachTheEngine)
     }
 }
 
+// The tool streams a regular file a block at a time and reads it twice for the probe and the
+// code-page test; a pipe that must be read twice is taken whole. All three ways in give the
+// same book, on a text longer than one block.
+TEST(Foliotext, TheSameBookFromAFileStandardInputAndAPipe)
+{
+    testsupport::TempDir dir;
+    const std::string indented = Cp("     Он сказал: \"Пойдем\" - и пошел дальше по длинной дороге,\r\nне оглядываясь.-Куда? спросила она…\r\n");
+    const std::string blank = Cp("Первая строка абзаца, довольно длинная, чтобы\r\nсоединиться со второй.\r\n\r\n");
+    const std::string cp866 = "\x8F\xE0\xA8\xA2\xA5\xE2, \xED\xE2\xAE \xAE\xA1\xEB\xE7\xAD\xEB\xA9 \xE2\xA5\xAA\xE1\xE2.\r\n";
+    const std::pair<const char*, std::string> texts[] = {
+        {"indented", Repeat(indented, 12000)},  // the probe stops: the automatic mode drops sentence breaks
+        {"blank", Repeat(blank, 12000)},        // the probe runs to the end
+        {"cp866", Repeat(cp866, 12000)},
+    };
+    const std::vector<std::vector<std::string>> options = {
+        {"--mode", "auto", "--post-process", "--stats"},
+        {"--mode", "on", "--stats"},
+        {"--probe-indents", "--sentence-breaks", "--stats"},
+        {"--auto-recode", "--mode", "auto"},
+        {"--detect"},
+        {"--utf8", "--mode", "auto", "--post-process"},
+    };
+    for (const auto& [name, text] : texts) {
+        const auto file = dir / name;
+        testsupport::writeFile(file, text);
+        for (const auto& args : options) {
+            std::string shown = name;
+            for (const auto& a : args) shown += " " + a;
+            SCOPED_TRACE(shown);
+            std::vector<std::string> withFile = args;
+            withFile.push_back(file.string());
+            const ProcessRun fromFile = Foliotext(withFile);
+            const ProcessRun fromStdin = Foliotext(args, text);
+            std::string command = "cat " + Quote(file.string()) + " | " + Quote(FOLIOTEXT_PATH);
+            for (const auto& a : args) command += " " + Quote(a);
+            command += " >" + Quote((dir / "piped").string()) + " 2>" + Quote((dir / "piped-err").string());
+            const int raw = std::system(command.c_str());
+            ASSERT_EQ(fromFile.status, 0) << fromFile.err;
+            EXPECT_GT(fromFile.out.size(), 5u);
+            EXPECT_EQ(fromStdin.status, 0);
+            EXPECT_TRUE(fromStdin.out == fromFile.out);
+            EXPECT_EQ(fromStdin.err, fromFile.err);
+            EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+            EXPECT_TRUE(testsupport::readFile(dir / "piped") == fromFile.out);
+            EXPECT_EQ(testsupport::readFile(dir / "piped-err"), fromFile.err);
+        }
+    }
+}
+
 TEST(Foliotext, UsageErrorsExitTwoWithOneLineAndTheHint)
 {
     const std::vector<std::vector<std::string>> cases = {

@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 namespace foliotext {
-namespace {
 
 bool ReadFd(int fd, std::string& bytes, std::string& reason)
 {
@@ -31,8 +30,6 @@ bool ReadFd(int fd, std::string& bytes, std::string& reason)
         bytes.append(chunk, static_cast<size_t>(n));
     }
 }
-
-} // namespace
 
 bool WriteAll(int fd, const char* data, size_t size, std::string& reason)
 {
@@ -61,20 +58,6 @@ mode_t DefaultFileMode()
 }
 
 } // namespace
-
-bool ReadStdin(std::string& bytes, std::string& reason) { return ReadFd(STDIN_FILENO, bytes, reason); }
-
-bool ReadFile(const std::string& path, std::string& bytes, std::string& reason)
-{
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    const bool ok = ReadFd(fd, bytes, reason);
-    close(fd);
-    return ok;
-}
 
 namespace {
 

@@ -6,9 +6,8 @@
 
 namespace foliotext {
 
-// Reads a whole file, or all of standard input. Return false and the system's reason on failure.
-bool ReadFile(const std::string& path, std::string& bytes, std::string& reason);
-bool ReadStdin(std::string& bytes, std::string& reason);
+// Reads the rest of an open file descriptor. Returns false and the system's reason on failure.
+bool ReadFd(int fd, std::string& bytes, std::string& reason);
 
 // Writes everything to a file descriptor; false and the reason on failure.
 using FdWriter = std::function<bool(int fd, std::string& reason)>;

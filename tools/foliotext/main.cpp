@@ -2,19 +2,27 @@
 #include "BookWriter.h"
 #include "CommandLine.h"
 #include "FileIo.h"
+#include "StreamIo.h"
 
 #include "io/Error.h"
 #include "project/ReplacementRows.h"
 #include "replace/ReplacementTable.h"
 #include "text/Cp1251.h"
 #include "text/DetectCp1251.h"
+#include "text/FormatStream.h"
 #include "text/FormatText.h"
 #include "text/ParagraphMode.h"
 #include "text/TextLines.h"
 #include "text/Transliterate.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <memory>
 #include <new>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -51,6 +59,11 @@ void ApplyTable(const std::string& table, std::vector<std::string>& lines)
     folio::ApplyReplacementRows(lines, rows, {}, table);
 }
 
+struct CollectedLines : folio::LineSink {
+    void Line(std::string_view line) override { lines.emplace_back(line); }
+    std::vector<std::string> lines;
+};
+
 } // namespace
 
 int Run(int argc, char** argv)
@@ -72,17 +85,58 @@ int Run(int argc, char** argv)
         return PrintLine(folio::TransliterateText(text));
     }
 
-    std::string input;
-    if (!(o.input ? ReadFile(*o.input, input, reason) : ReadStdin(input, reason))) {
-        Message("cannot read " + (o.input ? "'" + *o.input + "'" : std::string("standard input")) + ": " +
-                reason);
+    // The input: a regular file (or standard input from one) streams a block at a time and is
+    // read twice where the probe or the code-page test needs it; other inputs that must be
+    // read twice, UTF-8 input and a table before the engine take the text whole.
+    const std::string inputName = o.input ? "'" + *o.input + "'" : std::string("standard input");
+    const auto cannotRead = [&](const std::string& why) {
+        Message("cannot read " + inputName + ": " + why);
         return kIoError;
+    };
+    const int inputFd = o.input ? open(o.input->c_str(), O_RDONLY | O_CLOEXEC) : STDIN_FILENO;
+    if (inputFd < 0) return cannotRead(std::strerror(errno));
+    struct InputCloser {
+        int fd;
+        ~InputCloser()
+        {
+            if (fd != STDIN_FILENO) close(fd);
+        }
+    } closer{inputFd};
+    struct stat inputStat{};
+    if (fstat(inputFd, &inputStat) == 0 && S_ISDIR(inputStat.st_mode)) return cannotRead(std::strerror(EISDIR));
+
+    const bool readsTwice = o.detect || o.autoRecode || (o.mode && *o.mode == folio::ParagraphMode::Auto) ||
+                            (!o.mode && o.format.ProbeIndents && o.format.SentenceBreaks);
+    FdByteSource fdSource(inputFd);
+    std::string input;
+    std::unique_ptr<folio::MemoryByteSource> memorySource;
+    if (o.before || o.utf8 || (readsTwice && !fdSource.Seekable())) {
+        if (!ReadFd(inputFd, input, reason)) return cannotRead(reason);
+        if (o.utf8) input = folio::cp1251::FromUtf8(input);
+        memorySource = std::make_unique<folio::MemoryByteSource>(input);
     }
-    if (o.utf8) input = folio::cp1251::FromUtf8(input);
-    if (o.detect) return PrintLine(folio::DetectCp1251(input) ? "cp1251" : "cp866");
+    folio::ByteSource& source = memorySource ? static_cast<folio::ByteSource&>(*memorySource) : fdSource;
 
     folio::FormatOptions format = o.format;
-    if (o.autoRecode && !folio::DetectCp1251(input)) format.RecodeCp866 = true;
+    try {
+        if (o.detect || o.autoRecode) {
+            folio::Cp1251Detector detector;
+            std::vector<char> block(1 << 16);
+            for (size_t n; (n = source.Read(block.data(), block.size())) > 0;) detector.Add({block.data(), n});
+            if (o.detect) return PrintLine(detector.IsCp1251() ? "cp1251" : "cp866");
+            source.Rewind();
+            if (!detector.IsCp1251()) format.RecodeCp866 = true;
+        }
+    } catch (const ReadFailure& e) {
+        return cannotRead(e.what());
+    }
+
+    const auto formatStream = [&](folio::LineSink& sink) {
+        return o.mode ? folio::FormatTextStreamInMode(source, *o.mode, format, sink)
+                      : folio::FormatTextStream(source, format, sink);
+    };
+    bool manyIndents = false;
+    std::function<bool(int, std::string&)> write;
     folio::FormatResult result;
     try {
         if (o.before) {
@@ -91,27 +145,48 @@ int Run(int argc, char** argv)
             std::string().swap(input);
             ApplyTable(*o.before, lines);
             result = o.mode ? folio::FormatTextInMode(lines, *o.mode, format) : folio::FormatText(lines, format);
-        } else {
-            // The engine reads the lines in place; text and views go as soon as it is done.
-            const std::vector<std::string_view> lines = folio::SplitTextLineViews(input);
-            result = o.mode ? folio::FormatTextViewsInMode(lines, *o.mode, format)
-                            : folio::FormatTextViews(lines, format);
-            std::string().swap(input);
+        } else if (o.after) {
+            CollectedLines collected;
+            result.ManyIndents = formatStream(collected);
+            result.lines = std::move(collected.lines);
         }
         if (o.after) ApplyTable(*o.after, result.lines);
     } catch (const folio::Error& e) {
         Message(e.what());
         return kIoError;
+    } catch (const ReadFailure& e) {
+        return cannotRead(e.what());
+    }
+    if (o.before || o.after) {
+        manyIndents = result.ManyIndents;
+        write = [&](int fd, std::string& why) { return WriteBookLines(fd, result.lines, o.utf8, why); };
+    } else {
+        // Straight from the engine to the output: the book is never whole in memory.
+        write = [&](int fd, std::string& why) {
+            try {
+                FdLineSink sink(fd, o.utf8);
+                manyIndents = formatStream(sink);
+                sink.Flush();
+                return true;
+            } catch (const WriteFailure& e) {
+                why = e.what();
+                return false;
+            }
+        };
     }
 
-    const auto write = [&](int fd, std::string& why) { return WriteBookLines(fd, result.lines, o.utf8, why); };
-    const bool written = o.output ? WriteFileAtomically(*o.output, write, reason) : write(STDOUT_FILENO, reason);
+    bool written = false;
+    try {
+        written = o.output ? WriteFileAtomically(*o.output, write, reason) : write(STDOUT_FILENO, reason);
+    } catch (const ReadFailure& e) {
+        return cannotRead(e.what());
+    }
     if (!written) {
         Message("cannot write " + (o.output ? "'" + *o.output + "'" : std::string("standard output")) + ": " +
                 reason);
         return kIoError;
     }
-    if (o.stats) std::fprintf(stderr, "many-indents: %s\n", result.ManyIndents ? "yes" : "no");
+    if (o.stats) std::fprintf(stderr, "many-indents: %s\n", manyIndents ? "yes" : "no");
     return kOk;
 }
 

@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "Formats.h"
 #include "ProcessArgument.h"
+#include "ResidentOffice.h"
 #include "RunContext.h"
 #include "SystemError.h"
 #include "WordAutomation.h"
@@ -61,6 +62,7 @@ int RunWordstrip(std::vector<std::string> args, ClassRegistry classes)
 {
     // A reader that goes away (a closed pipe) must not kill the run: writes just fail.
     std::signal(SIGPIPE, SIG_IGN);
+    if (const auto code = RunResidentOfficeOptions(args)) return *code;
 
     RunContext ctx(std::move(classes), Console::Standard());
     ctx.programName = args.empty() ? std::string("wordstrip") : args[0].substr(args[0].rfind('/') + 1);

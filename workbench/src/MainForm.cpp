@@ -13,6 +13,7 @@
 #include "SitePage.h"
 #include "SourceFilesPage.h"
 #include "io/TemporaryFiles.h"
+#include "pipeline/ResidentOffice.h"
 #include "text/FileNameText.h"
 #include "WindowPlacement.h"
 #include "workers/VtFTPSend.h"
@@ -72,6 +73,8 @@ TMainForm::TMainForm(MainFormOptions options, QWidget* parent) : QWidget(parent)
     // 11.
     processThread_ = processing_->MakeWorker();
     processThread_->Start();
+    // One office for the whole session's Word documents (started at the first of them).
+    residentOffice_ = folio::ResidentOffice::StartForSession(context_->ProgramFolder());
 }
 
 TMainForm::~TMainForm()
@@ -83,6 +86,7 @@ TMainForm::~TMainForm()
     // The queue's entries go with it; the list that showed them goes with the window.
     queue_.OnChanged(nullptr);
     queue_.Clear();
+    residentOffice_.reset();
 }
 
 void TMainForm::BuildWindow(SiteBrowserFactory browserFactory)

@@ -27,6 +27,7 @@ class QTabWidget;
 class WindowPlacement;
 
 namespace folio {
+class ResidentOffice;
 class TVtFTPSend;
 class TVtProcessText;
 } // namespace folio
@@ -103,6 +104,7 @@ private:
     std::unique_ptr<folio::TVtFTPSend> ftpSender_;
     std::unique_ptr<ProjectProcessing> processing_;
     std::unique_ptr<folio::TVtProcessText> processThread_;
+    std::unique_ptr<folio::ResidentOffice> residentOffice_; // the session's office for wordstrip
     int activePage_ = static_cast<int>(PageId::Project);
     bool pageLeftHidden_ = false; // the page being left has been hidden already
     bool shownOnce_ = false;

@@ -11,6 +11,7 @@
 #include "WaitCursor.h"
 
 #include "io/Error.h"
+#include "metadata/CoverPicture.h"
 #include "pipeline/AttachSource.h"
 #include "pipeline/SourceEncoding.h"
 #include "project/Projects.h"
@@ -57,19 +58,6 @@ void SetViewerLines(QPlainTextEdit* memo, const std::vector<std::string>& lines)
     QStringList text;
     for (const std::string& line : lines) text << FromCp1251(line);
     memo->setPlainText(text.join(QLatin1Char('\n')));
-}
-
-// Moves a file, replacing the target; across file systems by copying.
-void MoveReplacing(const std::filesystem::path& from, const std::filesystem::path& to)
-{
-    std::error_code ec;
-    std::filesystem::rename(from, to, ec);
-    if (!ec) return;
-    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec)
-        throw folio::Error("Не удалось переместить " + folio::FileNameToUtf8(from.string()) + " в " +
-                           folio::FileNameToUtf8(to.string()) + ": " + folio::DescribeErrno(ec.value()));
-    std::filesystem::remove(from, ec);
 }
 
 } // namespace
@@ -411,17 +399,10 @@ void SourceFilesPage::Label7DblClick()
     }
     const std::optional<QString> picked = context_.GetDialogs().OpenPicture(context_.Window());
     if (!picked) return;
-    // The picked file is opened by the file system's bytes of its name.
-    const std::filesystem::path file = QFile::encodeName(*picked).toStdString();
-    std::error_code ec;
-    std::filesystem::copy_file(file, folder + basename + ".jpg", std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec)
-        throw folio::Error("Не удалось скопировать " + folio::FileNameToUtf8(file.string()) + ": " +
-                           folio::DescribeErrno(ec.value()));
-    const std::string jobs = context_.CurrentFolders().jobs;
-    std::filesystem::create_directories(jobs, ec);
-    MoveReplacing(file, jobs + basename + ".jpg");
+    // The picked file is opened by the file system's bytes of its name; the options are saved
+    // first, so that the stored "Назначена картинка" is not overwritten by the box's old state.
     context_.Host().SaveProjectOptions();
-    folio::IniFile(folder + std::string(folio::projectkeys::ConfigFileName)).WriteBool(folio::projectkeys::Options, "SImageSetCB", true);
+    folio::AssignCoverPicture(folder, context_.CurrentFolders().jobs, basename, QFile::encodeName(*picked).toStdString(),
+                              folio::PickedPicture::Moved);
     context_.Host().LoadProjectOptions();
 }

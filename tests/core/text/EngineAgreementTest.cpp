@@ -97,11 +97,10 @@ TEST(EngineAgreement, LongTextsMatchTheLiteralRules)
 TEST(EngineAgreement, PassesMatchTheLiteralRules)
 {
     TextGenerator gen(7);
-    std::vector<uint32_t> scratch;
     for (int round = 0; round < 5000; ++round) {
         const std::string text = gen.Line();
         const std::string buffer = " " + text;
-        ASSERT_EQ(folio::FlushParagraph(buffer, scratch), reference::Flush(buffer)) << round;
+        ASSERT_EQ(folio::FlushParagraph(buffer), reference::Flush(buffer)) << round;
         ASSERT_EQ(folio::ConvertQuotes(text), reference::ConvertQuotes(text)) << round;
         ASSERT_EQ(folio::ConvertDashes(text), reference::ConvertDashes(text)) << round;
     }

@@ -9,7 +9,8 @@
 
 namespace {
 
-const std::filesystem::path kCases = std::filesystem::path(__FILE__).parent_path() / "cases";
+// Named by the build: __FILE__ may be relative to a compiler cache's base folder.
+const std::filesystem::path kCases = FOLIO_FORMAT_TEXT_CASES;
 
 TEST(FormatTextCases, EveryCaseGivesItsExpectedLines)
 {

@@ -129,7 +129,9 @@ void RemoveLeftoversOfDeadRuns(const std::string& tempRoot)
             if (!name.starts_with(ownPipes)) continue;
             const pid_t owner = LeadingPid(std::string_view(name).substr(ownPipes.size()), '_');
             std::error_code entryError;
-            if (owner > 0 && Gone(owner) && entry.is_socket(entryError)) std::filesystem::remove(entry.path(), entryError);
+            // A resident office's keeper links its private folder there (ResidentKeeper.cpp).
+            if (owner > 0 && Gone(owner) && (entry.is_symlink(entryError) || entry.is_socket(entryError)))
+                std::filesystem::remove(entry.path(), entryError);
         }
     for (const auto& entry : std::filesystem::directory_iterator(tempRoot, ec)) {
         const pid_t owner = ProfileOwner(entry.path().filename().native());

@@ -29,6 +29,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <sys/stat.h>
 #include <vector>
 
 namespace wordstrip::office {
@@ -341,6 +343,8 @@ private:
         const SaveFilter& target = kSaveFilters[static_cast<size_t>(format)];
         std::error_code ec;
         const bool existed = std::filesystem::exists(path, ec);
+        struct stat before {};
+        const bool hadMode = ::stat(path.c_str(), &before) == 0;
         const OfficeSession::SaveTarget where = session_->WritablePath(path);
         const std::filesystem::path folder = std::filesystem::path(path).parent_path();
         RemoveDeadRunsLockFile(path); // a killed run's office may have left one on this name
@@ -370,6 +374,7 @@ private:
         // A save that failed half-way (the office hung or died while writing) must not leave a
         // file that looks like a result.
         if (Failed(hr) && !existed) std::filesystem::remove(path, ec);
+        if (Succeeded(hr)) session_->OutputWritten(path, hadMode ? std::optional<mode_t>(before.st_mode) : std::nullopt);
         if (Failed(hr)) {
             // The office writes into a temporary file beside the target, locked, and renames it
             // at the end; an office killed on the way leaves both behind.

@@ -40,6 +40,16 @@ std::string UniqueSuffix()
 
 } // namespace
 
+#ifndef WORDSTRIP_OFFICE_PROGRAM_DIR
+#define WORDSTRIP_OFFICE_PROGRAM_DIR "/usr/lib/libreoffice/program"
+#endif
+
+std::string OfficeProgramDir()
+{
+    const char* dir = std::getenv("WORDSTRIP_OFFICE_PROGRAM");
+    return dir && *dir ? dir : WORDSTRIP_OFFICE_PROGRAM_DIR;
+}
+
 std::string FileUrl(const std::string& path)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
@@ -109,11 +119,11 @@ bool OfficeProcess::MakeProfile()
     return true;
 }
 
-int OfficeProcess::Start(const std::string& programDir)
+int OfficeProcess::Start(const std::string& programDir, const std::string& pipeName)
 {
     End();
     if (!MakeProfile()) return errno;
-    const std::string pipe = "wordstrip_" + UniqueSuffix();
+    const std::string pipe = pipeName.empty() ? "wordstrip_" + UniqueSuffix() : pipeName;
     pipeName_ = pipe;
     connectUrl_ = "uno:pipe,name=" + pipe + ";urp;StarOffice.ComponentContext";
 

@@ -18,8 +18,8 @@ public:
     // Ends the group and removes the profile folder.
     ~OfficeProcess();
 
-    // Starts the office listening on a new pipe. Returns 0 or an errno value.
-    int Start(const std::string& programDir);
+    // Starts the office listening on a new pipe (or on the one named). Returns 0 or an errno value.
+    int Start(const std::string& programDir, const std::string& pipeName = {});
 
     // A folder of the run's own (inside the profile folder, removed with it).
     std::string ScratchDir();
@@ -52,6 +52,9 @@ private:
     std::string connectUrl_;
     std::string pipeName_;
 };
+
+// The office's program folder: WORDSTRIP_OFFICE_PROGRAM, else the one named at build time.
+std::string OfficeProgramDir();
 
 // A file URL for a local path, its bytes percent-encoded as they stand.
 std::string FileUrl(const std::string& path);

@@ -20,6 +20,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <new>
 #include <pthread.h>
 #include <filesystem>
@@ -40,14 +41,6 @@ using namespace std::chrono_literals;
 #ifndef WORDSTRIP_OFFICE_PROGRAM_DIR
 #define WORDSTRIP_OFFICE_PROGRAM_DIR "/usr/lib/libreoffice/program"
 #endif
-
-// The office to start; its UNO runtime is the one this program is linked with, from the
-// program folder named at build time.
-std::string ProgramDir()
-{
-    const char* dir = std::getenv("WORDSTRIP_OFFICE_PROGRAM");
-    return dir && *dir ? dir : WORDSTRIP_OFFICE_PROGRAM_DIR;
-}
 
 // Seconds from the environment, or the default.
 std::chrono::milliseconds Limit(const char* name, std::chrono::milliseconds fallback)
@@ -233,6 +226,15 @@ void Watchdog::Run()
 OfficeSession::OfficeSession()
     : callLimit_(Limit("WORDSTRIP_OFFICE_TIMEOUT", 120s)), startLimit_(Limit("WORDSTRIP_OFFICE_START_TIMEOUT", 60s))
 {
+    if (const char* named = std::getenv("WORDSTRIP_OFFICE"); named && *named) residentFolder_ = named;
+    umask_ = ::umask(0);
+    ::umask(umask_);
+}
+
+void OfficeSession::OutputWritten(const std::string& path, std::optional<mode_t> previousMode)
+{
+    if (!Resident()) return;
+    ::chmod(path.c_str(), previousMode ? (*previousMode & 07777) : (0666 & ~umask_));
 }
 
 OfficeSession::~OfficeSession() { Kill(); }
@@ -250,7 +252,19 @@ void OfficeSession::Forget()
 void OfficeSession::Kill()
 {
     Forget();
-    process_.End();
+    process_.End(); // nothing to end when the office is a resident one: it is its keeper's
+}
+
+void OfficeSession::LoseOffice()
+{
+    if (Resident() && lease_.group > 0) {
+        // Only while the group is still that office (the keeper may have collected it already).
+        std::ifstream in("/proc/" + std::to_string(lease_.group) + "/cmdline", std::ios::binary);
+        const std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (cmdline.find(lease_.pipeName) != std::string::npos) ::kill(-lease_.group, SIGKILL);
+        deadGroup_ = lease_.group;
+    }
+    Kill();
 }
 
 HRESULT OfficeSession::Start()
@@ -263,17 +277,46 @@ HRESULT OfficeSession::Start()
     } catch (const css::uno::Exception&) {
         return CO_E_SERVER_EXEC_FAILURE;
     }
-    const int error = process_.Start(ProgramDir());
+    if (Resident()) {
+        if (Succeeded(StartResident(local))) return S_OK;
+        // Its keeper is gone, or its office would not come up: one of the run's own.
+        residentFolder_.clear();
+    }
+    const int error = process_.Start(OfficeProgramDir());
     if (error != 0) return HresultFromErrno(error);
+    return Connect(local, process_.ConnectUrl(), [this] { return process_.Exited(); });
+}
 
+HRESULT OfficeSession::StartResident(const Reference<css::uno::XComponentContext>& local)
+{
     HRESULT hr = CO_E_SERVER_EXEC_FAILURE;
-    watchdog_.Arm(process_.Group(), startLimit_);
+    // An office found hung (the watchdog ended it) or dead before any file is replaced by
+    // its keeper at once.
+    for (int attempt = 0; attempt < 2 && Failed(hr); ++attempt) {
+        const auto lease = AskForOffice(residentFolder_, deadGroup_);
+        deadGroup_ = 0;
+        if (!lease) return CO_E_SERVER_EXEC_FAILURE;
+        lease_ = *lease;
+        const pid_t group = lease_.group;
+        // The keeper collects its office within a second of its end.
+        hr = Connect(local, "uno:pipe,name=" + lease_.pipeName + ";urp;StarOffice.ComponentContext",
+                     [group] { return ::kill(group, 0) != 0 && errno == ESRCH; });
+        if (Failed(hr)) deadGroup_ = group;
+    }
+    return hr;
+}
+
+HRESULT OfficeSession::Connect(const Reference<css::uno::XComponentContext>& local, const std::string& connectUrl,
+                               const std::function<bool()>& gone)
+{
+    HRESULT hr = CO_E_SERVER_EXEC_FAILURE;
+    watchdog_.Arm(OfficeGroup(), startLimit_);
     try {
         const auto resolver = css::bridge::UnoUrlResolver::create(local);
-        const OUString url = Ou(process_.ConnectUrl());
+        const OUString url = Ou(connectUrl);
         Reference<css::uno::XInterface> remote;
         // The office listens after a few seconds; until then the pipe does not exist.
-        while (!remote.is() && !watchdog_.Fired() && !process_.Exited()) {
+        while (!remote.is() && !watchdog_.Fired() && !gone()) {
             try {
                 remote = resolver->resolve(url);
             } catch (const css::connection::NoConnectException&) {
@@ -304,7 +347,7 @@ HRESULT OfficeSession::Start()
 HRESULT OfficeSession::Call(Operation operation, const std::function<HRESULT()>& body)
 {
     if (!running_) return OFFICE_E_ENDED;
-    watchdog_.Arm(process_.Group(), callLimit_);
+    watchdog_.Arm(OfficeGroup(), callLimit_);
     HRESULT hr = S_OK;
     bool lost = false;
     bool unsure = false;
@@ -332,7 +375,7 @@ HRESULT OfficeSession::Call(Operation operation, const std::function<HRESULT()>&
         hr = watchdog_.FiredForAbort() ? E_ABORT : OFFICE_E_NOT_RESPONDING;
         lost = true;
     } else if (unsure) {
-        watchdog_.Arm(process_.Group(), 10s);
+        watchdog_.Arm(OfficeGroup(), 10s);
         try {
             context_->getServiceManager(); // a round trip: answers only if the office is alive
         } catch (const css::uno::Exception&) {
@@ -342,7 +385,7 @@ HRESULT OfficeSession::Call(Operation operation, const std::function<HRESULT()>&
         if (lost) hr = OFFICE_E_ENDED;
     }
     // After a crash the office may hang in its crash handler: the group is always killed.
-    if (lost) Kill();
+    if (lost) LoseOffice();
     return hr;
 }
 
@@ -475,7 +518,8 @@ OfficeSession::SaveTarget OfficeSession::WritablePath(const std::string& path)
 void OfficeSession::Quit()
 {
     quit_ = true;
-    if (running_) {
+    // A resident office stays for the next run: only the connection ends.
+    if (running_ && !Resident()) {
         watchdog_.Arm(process_.Group(), 20s);
         try {
             desktop_->terminate();

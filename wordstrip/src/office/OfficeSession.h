@@ -4,6 +4,7 @@
 // office started after one has died.
 
 #include "OfficeProcess.h"
+#include "ResidentFolder.h"
 #include "automation/Hresult.h"
 
 #include <com/sun/star/document/XTypeDetection.hpp>
@@ -16,6 +17,8 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <sys/types.h>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -83,6 +86,9 @@ public:
     SaveTarget WritablePath(const std::string& path);
     // Notes a file the office is about to write (see OfficeProcess::NoteOutput).
     void NoteOutput(const std::string& path) { process_.NoteOutput(path); }
+    // A resident office writes with its keeper's private umask: the file gets the mode this
+    // run's own office would have given it (a file that was there keeps its mode).
+    void OutputWritten(const std::string& path, std::optional<mode_t> previousMode);
 
     // Ends the office: terminate, wait, then kill what is left of its group.
     void Quit();
@@ -94,10 +100,24 @@ public:
 
 private:
     void Forget();
+    // Ends an office that hung or died under a call (a resident one too: its keeper is told
+    // at the next start, and replaces it).
+    void LoseOffice();
+    HRESULT StartResident(const Reference<css::uno::XComponentContext>& local);
+    HRESULT Connect(const Reference<css::uno::XComponentContext>& local, const std::string& url,
+                    const std::function<bool()>& gone);
+    // The process group the watchdog ends.
+    pid_t OfficeGroup() const { return Resident() ? lease_.group : process_.Group(); }
+    bool Resident() const { return !residentFolder_.empty(); }
     HRESULT LoadOnce(const std::string& url, const std::string& path, bool readOnly,
                      Reference<css::lang::XComponent>& document, bool& officeLost);
 
     OfficeProcess process_;
+    // A resident office named by WORDSTRIP_OFFICE: its folder, and the office its keeper lent.
+    // Empty once it could not serve; the run then has an office of its own.
+    std::string residentFolder_;
+    ResidentLease lease_;
+    pid_t deadGroup_ = 0; // a lent office that this run ended
     Watchdog watchdog_;
     bool running_ = false;
     bool quit_ = false; // after Quit nothing starts the office again
@@ -105,6 +125,7 @@ private:
     unsigned generation_ = 0;
     std::chrono::milliseconds callLimit_;
     std::chrono::milliseconds startLimit_;
+    mode_t umask_;
     Reference<css::uno::XComponentContext> context_;
     Reference<css::lang::XMultiComponentFactory> factory_;
     Reference<css::frame::XDesktop2> desktop_;
