@@ -83,12 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const std::string section = choice.size() > 0 && choice[0] % 2 ? sections[static_cast<unsigned char>(choice[0]) % sections.size()] : "options";
     const std::string key = "k" + std::to_string(choice.size() > 1 ? static_cast<unsigned char>(choice[1]) % 4 : 0);
-    // Values the reading rules would trim or unquote must read back too.
-    static const char* const kAwkward[] = {" \xEA\xED\xE8\xE3\xE0.txt", "\"\xD2\xE8\xF5\xE8\xE9 \xC4\xEE\xED\" \xE8",
-                                           "\"q\"", "'q'", " ", "\t", "v ", "\"", "\"\"", "\" v \"", "a\"b\"c"};
-    const unsigned pick = choice.size() > 2 ? static_cast<unsigned char>(choice[2]) : 0;
-    const std::string value = pick >= 128 ? std::string(kAwkward[pick % std::size(kAwkward)])
-                                          : "v" + std::string(choice.size() > 2 ? 1 : 0, static_cast<char>('a' + pick % 26));
+    // Values an editor really stores: blanks at either end, quotes, a BOM's bytes, "=" and ";".
+    static const char* const kValues[] = {"va", " книга.txt", "книга.txt ", "\"Тихий Дон\" и другие", "\"q\"", "'q'",
+                                          "\"", "  ", "\xEF\xBB\xBF[options]", "a=b ; c", "\t x \t", " ", "v ", "\"\"", "\" v \"", "a\"b\"c"};
+    const std::string value = choice.size() > 2 ? kValues[static_cast<unsigned char>(choice[2]) % std::size(kValues)] : "va";
     bool refused = false;
     try {
         ini.WriteString(section, key, value);

@@ -30,9 +30,17 @@ packages=(
   epubcheck
 )
 
+# Present: dpkg has its files, whatever is still pending (a held package, triggers not yet
+# run, an unpacked package waiting to be configured).
+present() {
+  dpkg-query -W -f='${Status}\n' "$1" 2>/dev/null |
+    awk '$2 == "ok" && ($3 == "installed" || $3 == "triggers-pending" || $3 == "triggers-awaited" ||
+         $3 == "unpacked" || $3 == "half-configured") { found = 1 } END { exit !found }'
+}
+
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  present "$p" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
@@ -40,6 +48,26 @@ echo "setup: installing ${missing[*]}"
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq >/dev/null
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+
+# Another apt run (unattended upgrades, a second terminal) may hold apt's or dpkg's lock: wait
+# for it, up to 15 minutes; any other failure ends the script with apt's own message.
+pause="${FOLIO_SETUP_LOCK_PAUSE:-5}"
+apt_get() {
+  local deadline=$((SECONDS + 900)) said="" out rc
+  while :; do
+    rc=0
+    out="$($SUDO apt-get -o DPkg::Lock::Timeout=60 "$@" 2>&1)" || rc=$?
+    [ "$rc" -eq 0 ] && return 0
+    if grep -qiE "could not get lock|unable to (acquire|lock)" <<<"$out" && [ "$SECONDS" -lt "$deadline" ]; then
+      [ -n "$said" ] || echo "setup: waiting for another apt run to finish"
+      said=1
+      sleep "$pause"
+      continue
+    fi
+    printf '%s\n' "$out" >&2
+    return "$rc"
+  done
+}
+apt_get update -qq
+apt_get install -y -qq --no-install-recommends "${missing[@]}"
 echo "setup: done"

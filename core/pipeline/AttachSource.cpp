@@ -53,7 +53,8 @@ void MoveFileNoReplace(const std::string& from, const std::string& to)
 }
 
 AttachResult AttachSource(const std::string& programFolder, const std::string& sourceFolder,
-                          const std::string& projectFolder, const std::string& file, const ChildWait& wait)
+                          const std::string& projectFolder, const std::string& file, const ChildWait& wait,
+                          std::uint64_t maxSourceBytes)
 {
     AttachResult result;
     try {
@@ -63,15 +64,21 @@ AttachResult AttachSource(const std::string& programFolder, const std::string& s
         return result;
     }
     std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) {
-        result.message = "Файл " + FileNameToUtf8(file) + " не найден или это не файл.";
+    const fs::path path(file);
+    if (path.filename().string().find_first_of("\r\n") != std::string::npos) {
+        result.message = "Имя файла " + FileNameToUtf8(file) + " содержит перевод строки: такое имя не записать в project.cfg.";
         return result;
     }
-    const fs::path path(file);
+    // A Word document's size says little about its text's: that is checked once it is made.
+    const bool document = IsWordDocumentName(path.filename().string());
+    if (std::string problem = SourceFileProblem(file, document ? UINT64_MAX : maxSourceBytes); !problem.empty()) {
+        result.message = problem;
+        return result;
+    }
     const bool fromSourceFolder = SameFolder(path.parent_path().empty() ? fs::path(".") : path.parent_path(), sourceFolder);
     std::string current = file;
     std::string temporaryCopy;
-    if (IsWordDocumentName(path.filename().string())) {
+    if (document) {
         if (!fromSourceFolder) {
             // Converted as a copy inside the project folder; the editor's document stays.
             temporaryCopy = projectFolder + path.filename().string();
@@ -91,6 +98,11 @@ AttachResult AttachSource(const std::string& programFolder, const std::string& s
         }
         current = conversion.textFile;
         result.converted = true;
+        if (std::string problem = SourceFileProblem(current, maxSourceBytes); !problem.empty()) {
+            if (!temporaryCopy.empty()) fs::remove(current, ec); // the editor's document stays
+            result.message = problem;
+            return result;
+        }
     }
     result.entry = fs::path(current).filename().string();
     const std::string target = projectFolder + result.entry;

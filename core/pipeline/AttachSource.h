@@ -7,6 +7,9 @@
 // replaced, and a document is deleted only when its own conversion produced the text.
 
 #include "pipeline/ChildProcess.h"
+#include "pipeline/SourceFile.h"
+
+#include <cstdint>
 
 #include <string>
 
@@ -20,9 +23,12 @@ struct AttachResult {
 };
 
 // `sourceFolder` as configured (no trailing separator); `projectFolder`, `programFolder`
-// with their separators. `file` is the file to attach.
+// with their separators. `file` is the file to attach. What cannot be a source (not a regular
+// file, a text above `maxSourceBytes`, a name with a line break, which "project.cfg" cannot
+// hold) is refused, before any conversion for the first and the last.
 AttachResult AttachSource(const std::string& programFolder, const std::string& sourceFolder,
-                          const std::string& projectFolder, const std::string& file, const ChildWait& wait = {});
+                          const std::string& projectFolder, const std::string& file, const ChildWait& wait = {},
+                          std::uint64_t maxSourceBytes = DefaultMaxSourceBytes());
 
 // Moves a file, across file systems too; never replaces an existing target. Throws
 // folio::Error naming both files and the reason.

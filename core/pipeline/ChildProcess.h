@@ -1,10 +1,12 @@
 #pragma once
 // Running a helper program (a book converter, wordstrip) and waiting for it. No shell: the
-// arguments reach the program exactly as given. The child's standard streams are /dev/null
-// (nobody would see what it prints), it runs in a process group of its own, and the wait is
-// bounded: a child that hangs is ended, together with whatever it started.
+// arguments reach the program exactly as given. The child's standard input and output are
+// /dev/null; its standard error is read while it runs, and its last lines are kept to say why
+// it failed. It runs in a process group of its own, and the wait is bounded: a child that hangs
+// is ended, together with whatever it started.
 
 #include <chrono>
+#include <memory>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,6 +25,9 @@ struct ChildOutcome {
     int exitStatus = -1;
     int signal = 0;
     std::string reason; // NotStarted: why, for the editor
+    // The last lines (at most five) the program wrote to its standard error, UTF-8; empty
+    // when it wrote none.
+    std::string errorTail;
 
     bool Succeeded() const { return kind == Kind::Exited && exitStatus == 0; }
 };
@@ -41,6 +46,8 @@ struct ChildWait {
 ChildOutcome RunChildProcess(const std::vector<std::string>& argv, const ChildWait& wait = {},
                              const std::vector<std::string>& environment = {});
 
+class ErrorTail;
+
 // The same in two steps, for work done while the child runs: Start returns at once, Wait
 // waits within the bound counted from the start. A child never waited for is ended with
 // its group when the object goes.
@@ -55,11 +62,13 @@ public:
 
 private:
     int pid_ = -1;
+    std::unique_ptr<ErrorTail> errors_; // the child's standard error, read while it runs
     std::chrono::steady_clock::time_point started_;
     ChildOutcome notStarted_;
 };
 
-// One line for the editor about an outcome that is not a success ("завершился с кодом 3").
+// For the editor, about an outcome that is not a success: one line ("завершился с кодом 3"),
+// followed by the program's last error lines when it wrote any.
 std::string DescribeChildOutcome(const ChildOutcome& outcome, std::chrono::milliseconds bound);
 
 } // namespace folio

@@ -34,7 +34,7 @@ ProjectOutcome ProcessProject(const WorkerProject& project, const ChildWait& con
     SourceText text;
     try {
         if (source.empty()) throw Error("не задан файл-источник");
-        text = ReadSourceFile(project.projectFolder + source);
+        text = ReadSourceFile(project.projectFolder + source, project.maxSourceBytes);
     } catch (const Error& e) {
         outcome.status = ProjectOutcome::Status::NoSource;
         outcome.reason = e.what();

@@ -6,7 +6,9 @@
 
 #include "ebook/EbookBuilders.h"
 #include "pipeline/ChildProcess.h"
+#include "pipeline/SourceFile.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@ struct WorkerProject {
     std::string ztxtMaker;
     // [outputs] "epub" and "fb2" of the program folder's settings.
     EbookSwitches ebooks;
+    std::uint64_t maxSourceBytes = DefaultMaxSourceBytes(); // [options] "maxsourcemb"
 };
 
 struct ProjectOutcome {

@@ -13,12 +13,12 @@
 
 namespace folio {
 
-SourcePreview ReadSourcePreview(const std::string& file, int maxLines)
+SourcePreview ReadSourcePreview(const std::string& file, int maxLines, std::uint64_t maxBytes)
 {
     // The encoding is decided on the whole file, as processing decides it: a UTF-8 book with a
     // bad byte far below the first lines must not show as UTF-8 here and be cp1251 there.
     SourcePreview preview;
-    const std::string bytes = ReadWholeFile(file);
+    const std::string bytes = ReadSourceBytes(file, maxBytes); // never a FIFO, never unbounded
     if (maxLines <= 0) return preview;
     preview.wasUtf8 = LooksLikeUtf8(bytes);
     // Only the lines shown are recoded: a line ends at LF, CR LF or a CR not followed by LF.
@@ -47,7 +47,8 @@ bool TestSourceEncoding(const IniFile& settings, const std::string& projectFolde
     if (source.empty() || config.ReadBool(projectkeys::Options, "RecodeCB", false)) return false;
     SourcePreview preview;
     try {
-        preview = ReadSourcePreview(projectFolder + source, Read(settings, appkeys::OptionsReadLines));
+        preview = ReadSourcePreview(projectFolder + source, Read(settings, appkeys::OptionsReadLines),
+                                    MaxSourceBytes(settings));
     } catch (const Error&) {
         return false;
     }

@@ -5,6 +5,9 @@
 // DetectCp1251 does not take for cp1251 is recoded from cp866 and the project's "RecodeCB"
 // is set, so that processing recodes it too.
 
+#include "pipeline/SourceFile.h"
+
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,7 +23,8 @@ struct SourcePreview {
 // Up to `maxLines` lines of the file (fewer at its end; none for 0 or less), recoded from UTF-8
 // when the whole file is UTF-8 (LooksLikeUtf8), as processing reads it. Throws folio::Error
 // when the file cannot be read.
-SourcePreview ReadSourcePreview(const std::string& file, int maxLines);
+SourcePreview ReadSourcePreview(const std::string& file, int maxLines,
+                                std::uint64_t maxBytes = DefaultMaxSourceBytes());
 
 // True when DetectCp1251 does not take the lines (joined with CR LF) for cp1251.
 bool NeedsCp866Recoding(const std::vector<std::string>& lines);

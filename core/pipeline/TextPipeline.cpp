@@ -9,10 +9,10 @@
 
 namespace folio {
 
-SourceText ReadSourceFile(const std::string& file)
+SourceText ReadSourceFile(const std::string& file, std::uint64_t maxBytes)
 {
     SourceText source;
-    const std::string text = SourceBytesToCp1251(ReadWholeFile(file), &source.wasUtf8);
+    const std::string text = SourceBytesToCp1251(ReadSourceBytes(file, maxBytes), &source.wasUtf8);
     source.lines = SplitTextLines(text);
     return source;
 }

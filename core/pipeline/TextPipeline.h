@@ -4,7 +4,9 @@
 // the replacements after processing and the header lines from "config.tbl".
 
 #include "pipeline/ProcessingOptions.h"
+#include "pipeline/SourceFile.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,8 +17,9 @@ struct SourceText {
     bool wasUtf8 = false;           // recoded from UTF-8 (then there is nothing to recode from cp866)
 };
 
-// Reads a source file as lines; throws folio::Error naming the file when it cannot be read.
-SourceText ReadSourceFile(const std::string& file);
+// Reads a source file as lines; throws folio::Error naming the file when it cannot be read, is
+// not a regular file or is larger than `maxBytes` (pipeline/SourceFile.h).
+SourceText ReadSourceFile(const std::string& file, std::uint64_t maxBytes = DefaultMaxSourceBytes());
 
 // The "cf_value" of every row of "config.tbl" whose "id_config" is "header", in table order.
 std::vector<std::string> ReadHeaderLines(const std::string& dbFolder);

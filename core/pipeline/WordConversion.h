@@ -2,8 +2,9 @@
 // A Word document of the source folder turned into text by wordstrip (the program folder's,
 // else the one installed beside the program or on PATH):
 //   wordstrip -o<document's folder>/ <document>
-// run without a shell, its standard streams on /dev/null, within a bounded wait, and given the
-// session's resident office when there is one (ResidentOffice.h). Success is
+// run without a shell, within a bounded wait, and given the session's resident office when
+// there is one (ResidentOffice.h); a path that wordstrip would read as its own syntax,
+// "$HOME" or "*", is converted under a plain name and its text put back. Success is
 // the document's name with ".txt" appearing in its folder; the document is then deleted.
 // A text file of that name that was already there is never taken for the conversion's
 // result: the document is then left alone, as it is on every failure.

@@ -315,6 +315,12 @@ std::string quoted(const std::string& pattern)
     return "\"" + cp1251::ToUtf8(pattern) + "\"";
 }
 
+std::string sizeText(size_t bytes)
+{
+    if (bytes >= 1024 * 1024) return std::to_string(bytes / (1024 * 1024)) + " МБ";
+    return std::to_string(bytes) + " байт";
+}
+
 // The JIT's own stack: large enough for long texts; a match that still overflows it is run
 // again by the interpreter.
 constexpr size_t kJitStackStart = 32 * 1024;
@@ -363,7 +369,8 @@ Expression::Expression(std::string_view pattern) : pattern_(pattern)
     pcre2_set_bsr(context.get(), PCRE2_BSR_ANYCRLF);
 
     // Texts are cp1251: (*UTF) and (*UCP) would misread them.
-    const uint32_t options = PCRE2_DOTALL | PCRE2_DOLLAR_ENDONLY | PCRE2_NEVER_UTF | PCRE2_NEVER_UCP;
+    const uint32_t options =
+        PCRE2_DOTALL | PCRE2_DOLLAR_ENDONLY | PCRE2_NEVER_UTF | PCRE2_NEVER_UCP | PCRE2_USE_OFFSET_LIMIT;
     int error = 0;
     PCRE2_SIZE offset = 0;
     pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(widened.data()), widened.size(), options,
@@ -378,16 +385,27 @@ Expression::Expression(std::string_view pattern) : pattern_(pattern)
     code_ = std::make_unique<Code>();
     code_->code = code;
     jitted_ = pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;
+    // \G and the backtracking verbs ((*COMMIT), (*SKIP)...) depend on where a search starts or
+    // on the positions it tries in one go: such expressions are searched without slices.
+    sliced_ = widened.find("\\G") == std::string::npos && widened.find("(*") == std::string::npos;
+    // An expression that can only match at a line start ("(?m)^...") is searched in slices by
+    // the interpreter: the JIT then also tries the place between CR and LF at a slice's end.
+    uint32_t first = 0;
+    pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODETYPE, &first);
+    slicedByInterpreter_ = first == 2;
 }
 
 Expression::~Expression() = default;
 
-std::string Expression::ReplaceAll(std::string_view text, std::string_view value) const
+std::string Expression::ReplaceAll(std::string_view text, std::string_view value, const ReplaceBounds& bounds) const
 {
     pcre2_code* code = code_->code;
     std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(pcre2_match_data_create_from_pattern(code, nullptr));
     std::unique_ptr<pcre2_match_context, MatchContextDeleter> context(pcre2_match_context_create(nullptr));
     if (!data || !context) throw std::bad_alloc();
+    pcre2_set_match_limit(context.get(), bounds.search.match);
+    pcre2_set_depth_limit(context.get(), bounds.search.depth);
+    pcre2_set_heap_limit(context.get(), bounds.search.heapKiB);
     std::unique_ptr<pcre2_jit_stack, JitStackDeleter> stack;
     if (jitted_) {
         stack.reset(pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr));
@@ -396,13 +414,42 @@ std::string Expression::ReplaceAll(std::string_view text, std::string_view value
 
     const auto subject = reinterpret_cast<PCRE2_SPTR>(text.data());
     const size_t n = text.size();
-    auto match = [&](size_t start, uint32_t options) {
+    // One call of PCRE2 from `start`, trying start positions up to `lastStart` only.
+    auto call = [&](size_t start, uint32_t options, PCRE2_SIZE lastStart) {
+        // The work at one start position is bounded by the limits; the clock bounds the rest.
+        if (std::chrono::steady_clock::now() >= bounds.deadline)
+            throw Error("Выражение " + quoted(pattern_) + " не уложилось в отведённое время");
+        pcre2_set_offset_limit(context.get(), lastStart);
         int rc = pcre2_match(code, subject, n, start, options, data.get(), context.get());
         if (rc == PCRE2_ERROR_JIT_STACKLIMIT)
             rc = pcre2_match(code, subject, n, start, options | PCRE2_NO_JIT, data.get(), context.get());
+        if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT ||
+            rc == PCRE2_ERROR_JIT_STACKLIMIT || rc == PCRE2_ERROR_NOMEMORY)
+            throw Error("Выражение " + quoted(pattern_) + " слишком затратно для этого текста: " + errorText(rc));
         if (rc < 0 && rc != PCRE2_ERROR_NOMATCH)
             throw Error("Ошибка при поиске по выражению " + quoted(pattern_) + ": " + errorText(rc));
         return rc;
+    };
+    // The leftmost match from `start`. PCRE2's match limit counts the work at each start
+    // position afresh, so one call over a long text may take hours ("(.*,)*X" over a text
+    // without commas scans the rest of the text from every position): the start positions
+    // are taken in slices, as many per call as keep a call to some milliseconds, and the clock
+    // is looked at between calls.
+    size_t slice = 16;
+    auto match = [&](size_t start, uint32_t options) {
+        if (!sliced_ || (options & PCRE2_ANCHORED)) return call(start, options, PCRE2_UNSET);
+        for (size_t from = start;;) {
+            size_t last = n - from <= slice ? n : from + slice - 1;
+            // A slice ends after a whole line break, never before or inside one.
+            while (last + 1 < n && (text[last + 1] == '\r' || text[last + 1] == '\n')) ++last;
+            const auto began = std::chrono::steady_clock::now();
+            const int rc = call(from, options | (slicedByInterpreter_ ? PCRE2_NO_JIT : 0), last >= n ? PCRE2_UNSET : last);
+            if (rc != PCRE2_ERROR_NOMATCH || last >= n) return rc;
+            const auto took = std::chrono::steady_clock::now() - began;
+            if (took < std::chrono::milliseconds(2)) slice = std::min<size_t>(slice * 2, size_t(1) << 30);
+            else if (took > std::chrono::milliseconds(20)) slice = std::max<size_t>(slice / 2, 1);
+            from = last + 1;
+        }
     };
 
     std::string out;
@@ -424,6 +471,9 @@ std::string Expression::ReplaceAll(std::string_view text, std::string_view value
         if (to < from || from < copied) // only \K inside a lookaround can do this
             throw Error("Ошибка при поиске по выражению " + quoted(pattern_) + ": " +
                         errorText(PCRE2_ERROR_BADSUBSPATTERN));
+        if (out.size() + (from - copied) + value.size() > bounds.maxResultBytes)
+            throw Error("Замена по выражению " + quoted(pattern_) + " дала бы текст больше " +
+                        sizeText(bounds.maxResultBytes));
         out.append(text.substr(copied, from - copied));
         out.append(value);
         copied = start = to;
@@ -434,6 +484,9 @@ std::string Expression::ReplaceAll(std::string_view text, std::string_view value
             retry = PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED;
         }
     }
+    if (out.size() + (n - copied) > bounds.maxResultBytes)
+        throw Error("Замена по выражению " + quoted(pattern_) + " дала бы текст больше " +
+                    sizeText(bounds.maxResultBytes));
     out.append(text.substr(copied));
     return out;
 }

@@ -11,6 +11,9 @@
 //   - the ranges а-я and А-Я inside a character class also take ё and Ё;
 //   - the replacement value is inserted as it stands: "$1", "\1", "\n" are plain characters.
 
+#include <chrono>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,9 +31,27 @@ const unsigned char* Cp1251Tables();
 // the positions in the result of the bytes that were put in, in increasing order.
 std::string WidenRussianRanges(std::string_view pattern, std::vector<size_t>* inserted = nullptr);
 
+// What one search may cost (PCRE2's own limits): the backtracking steps, the nesting of the
+// interpreter's backtracking and the memory of its frames. The JIT counts steps too and keeps
+// its frames on a stack of its own (8 MB at most).
+struct SearchLimits {
+    uint32_t match = 10'000'000;
+    uint32_t depth = 10'000'000;
+    uint32_t heapKiB = 512 * 1024;
+};
+
+// The bounds of one replacement: every search within `search`, the whole of it ended at
+// `deadline`, its result at most `maxResultBytes`.
+struct ReplaceBounds {
+    SearchLimits search;
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+    size_t maxResultBytes = std::numeric_limits<size_t>::max();
+};
+
 // One compiled expression. Compiling fails with folio::Error naming the expression, PCRE2's
 // reason and the position in the expression; a failing match (a match or memory limit hit)
-// fails with folio::Error too. An object can be used by one thread at a time.
+// fails with folio::Error too, as does a replacement past its bounds. An object can be used by
+// one thread at a time.
 class Expression {
 public:
     explicit Expression(std::string_view pattern);
@@ -42,7 +63,7 @@ public:
     // right without overlap and what was put in is never searched again. After an empty match
     // the search tries a non-empty match at the same place, else moves on by one character
     // (CR LF counts as one) - the rule of PCRE2's own global substitution, so it always ends.
-    std::string ReplaceAll(std::string_view text, std::string_view value) const;
+    std::string ReplaceAll(std::string_view text, std::string_view value, const ReplaceBounds& bounds = {}) const;
 
     const std::string& Pattern() const { return pattern_; }
     // True when PCRE2's JIT compiler took the expression (matching falls back to the
@@ -54,6 +75,8 @@ private:
     std::string pattern_;
     std::unique_ptr<Code> code_;
     bool jitted_ = false;
+    bool sliced_ = true;
+    bool slicedByInterpreter_ = false;
 };
 
 } // namespace folio::regex

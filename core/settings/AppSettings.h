@@ -33,6 +33,8 @@ inline constexpr TextKey FoldersTemplates{"folders", "templates", "templates"};
 inline constexpr IntKey ProjectsCount{"projects", "count", 0};
 inline constexpr BoolKey OptionsKeepFiles{"options", "keepfiles", true};
 inline constexpr IntKey OptionsReadLines{"options", "readlines", 10};
+// The largest source file taken, in megabytes: far above any book, far below any memory.
+inline constexpr IntKey OptionsMaxSourceMb{"options", "maxsourcemb", 64};
 inline constexpr TextKey OptionsNameTemplate{"options", "nametpl", "%A - %N"};
 inline constexpr TextKey ConvertersPdbMaker{"converters", "pdbmaker", ""};
 inline constexpr TextKey ConvertersZtxtMaker{"converters", "ztxtmaker", ""};

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <zip.h>
 
@@ -122,13 +123,41 @@ TEST_F(Folio, ProcessesEachProjectAndReportsEveryFailureOnItsOwnLine)
 
 TEST_F(Folio, ASourceThatCannotBeReadAddsNoProject)
 {
-    for (const std::string& source : {(dir / "missing.txt").string(), dir.path().string()}) {
+    // What would block the reader or fill the memory is refused at once, as is a name that
+    // "project.cfg" cannot hold; a source above [options] "maxsourcemb" is refused unread.
+    const std::string fifo = (dir / "fifo.txt").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const fs::path big = program / "source/big.txt";
+    testsupport::writeFile(big, std::string(1024 * 1024 + 1, 'a'));
+    const fs::path lineBreak = program / "source/line\nbreak.txt";
+    testsupport::writeFile(lineBreak, "text");
+    std::string ini = testsupport::readFile(program / "folioset.ini");
+    ini.insert(ini.find("[options]\r\n") + 11, "maxsourcemb=1\r\n");
+    testsupport::writeFile(program / "folioset.ini", ini);
+    for (const std::string& source : {(dir / "missing.txt").string(), dir.path().string(), fifo, std::string("/dev/zero"),
+                                      big.string(), lineBreak.string()}) {
+        SCOPED_TRACE(source);
         const Result r = Run("add Book --source " + Quote(source));
-        EXPECT_EQ(r.status, 1) << source;
-        EXPECT_EQ(r.out, "") << source;
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find("no project added"), std::string::npos) << r.err;
     }
     EXPECT_EQ(Run("projects").out, "");
+    EXPECT_FALSE(fs::exists(program / "projects/Project1"));
+    EXPECT_TRUE(fs::exists(big));
+    EXPECT_TRUE(fs::exists(lineBreak));
+}
+
+TEST_F(Folio, ProcessingRefusesASourceThatIsNotARegularFileAtOnce)
+{
+    testsupport::writeFile(program / "source/book.txt", "text");
+    ASSERT_EQ(Run("add Book --source " + Quote((program / "source/book.txt").string())).status, 0);
+    Prepare("1");
+    fs::remove(Project("1") + "book.txt");
+    ASSERT_EQ(::mkfifo((Project("1") + "book.txt").c_str(), 0644), 0);
+    const Result r = Run("process 1"); // never returned before
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("канал"), std::string::npos) << r.err;
 }
 
 TEST_F(Folio, AWordDocumentBecomesATextAndEveryBookFile)
@@ -198,15 +227,46 @@ TEST_F(Folio, AWordDocumentBecomesATextAndEveryBookFile)
         EXPECT_NE(cfg.find(flag), std::string::npos) << flag;
 }
 
-TEST_F(Folio, ADocumentTheOfficeCannotOpenStaysWhereItWas)
+TEST_F(Folio, ADocumentTheOfficeCannotOpenStaysWhereItWasAndAddsNoProject)
 {
     testsupport::writeFile(program / "source/broken.doc", std::string("\xD0\xCF\x11\xE0 broken", 11));
     const Result r = Run("add Broken --source " + Quote((program / "source/broken.doc").string()));
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "1\n");
+    EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("Не удалось преобразовать файл из формата MS Word."), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("no project added"), std::string::npos) << r.err;
+    // wordstrip's own words say why.
+    EXPECT_NE(r.err.find("Documents.Open"), std::string::npos) << r.err;
     EXPECT_TRUE(fs::exists(program / "source/broken.doc"));
     EXPECT_FALSE(fs::exists(program / "source/broken.txt"));
+    EXPECT_EQ(Run("projects").out, "");
+    EXPECT_FALSE(fs::exists(program / "projects/Project1"));
+}
+
+TEST_F(Folio, AWordDocumentWhoseNameIsWordstripSyntaxIsAttached)
+{
+    const fs::path work = dir / "make";
+    fs::create_directories(work);
+    testsupport::writeFile(work / "book.txt", "     А. С. Пушкин\n     Второй абзац книги.\n");
+    const std::string convert = "cd " + Quote(work.string()) + " && HOME=" + Quote(work.string()) +
+                                " soffice -env:UserInstallation=file://" + (work / "profile").string() +
+                                " --headless --norestore --infilter=Text:UTF8 --convert-to doc book.txt >/dev/null 2>&1";
+    ASSERT_EQ(std::system(convert.c_str()), 0);
+    // "$HOME" and "%PATH%" are variables to wordstrip, "*" a wildcard that also matches the
+    // other document.
+    const std::string name = "Книга $HOME %PATH% *";
+    fs::copy_file(work / "book.doc", program / "source" / (name + ".doc"));
+    testsupport::writeFile(program / "source/Книга other.doc", "not converted");
+
+    const Result r = Run("add Book --source " + Quote((program / "source" / (name + ".doc")).string()));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "1\n");
+    EXPECT_FALSE(fs::exists(program / "source" / (name + ".doc")));
+    EXPECT_NE(testsupport::readFile(Project("1") + name + ".txt").find("\xC2\xF2\xEE\xF0\xEE\xE9 \xE0\xE1\xE7\xE0\xF6"),
+              std::string::npos); // "Второй абзац" in cp1251
+    EXPECT_NE(testsupport::readFile(Project("1") + "project.cfg").find("source=" + name + ".txt\r\n"), std::string::npos);
+    EXPECT_EQ(testsupport::readFile(program / "source/Книга other.doc"), "not converted");
+    EXPECT_FALSE(fs::exists(program / "source/Книга other.txt"));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "Command.h"
 
 #include "pipeline/AttachSource.h"
+#include "pipeline/SourceFile.h"
+#include "pipeline/WordConversion.h"
 #include "pipeline/SourceEncoding.h"
 #include "project/Projects.h"
 #include "metadata/Aliases.h"
@@ -15,10 +17,8 @@
 #include "text/TextLines.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
 
 #include <optional>
 
@@ -34,7 +34,8 @@ void ChooseAuthorsAndTitle(Context& context, const std::string& projectFolder, c
     folio::IniFile config(projectFolder + std::string(folio::projectkeys::ConfigFileName));
     const std::string source = folio::Read(config, folio::projectkeys::Source);
     folio::SourcePreview preview =
-        folio::ReadSourcePreview(projectFolder + source, folio::Read(context.settings, folio::appkeys::OptionsReadLines));
+        folio::ReadSourcePreview(projectFolder + source, folio::Read(context.settings, folio::appkeys::OptionsReadLines),
+                                 folio::MaxSourceBytes(context.settings));
     if (!preview.wasUtf8 && config.ReadBool(folio::projectkeys::Options, "RecodeCB", false))
         for (std::string& line : preview.lines) folio::Cp866ToCp1251InPlace(line);
 
@@ -71,20 +72,24 @@ int RunAdd(Context& context, const std::vector<std::string>& args)
     if (!name || name->empty()) return UsageError("add needs the project's name");
     if (name->find_first_not_of(" \t") == std::string::npos) return UsageError("the project's name is blank");
     if (source && source->empty()) return UsageError("--source needs a file");
-    // A source that cannot be attached is said before a project is made for it, so that running
-    // the command again with the right file does not leave a second project behind.
-    if (source && !std::ifstream(*source, std::ios::binary)) {
-        PrintError("cannot read the source " + *source + ": " + std::strerror(errno) + "; no project added");
-        return kFailed;
-    }
-    if (source && std::filesystem::is_directory(*source)) {
-        PrintError("the source " + *source + " is a folder; no project added");
-        return kFailed;
+    // A source that cannot be attached makes no project, so that running the command again with
+    // the right file does not leave a second project behind. What can be told from the file
+    // alone is said at once (without opening it: a FIFO would wait for a writer).
+    const std::uint64_t maxBytes = folio::MaxSourceBytes(context.settings);
+    if (source) {
+        const bool document = folio::IsWordDocumentName(std::filesystem::path(*source).filename().string());
+        const std::string problem = folio::SourceFileProblem(*source, document ? UINT64_MAX : maxBytes);
+        if (!problem.empty()) {
+            PrintError("no project added: " + problem);
+            return kFailed;
+        }
     }
 
     const long long id = folio::AddProjectRecord(context.folders, context.settings, FromConsole(*name));
-    PrintLine(std::to_string(id));
-    if (!source) return kDone;
+    if (!source) {
+        PrintLine(std::to_string(id));
+        return kDone;
+    }
 
     const std::string projectFolder = folio::GetProjectFolder(context.folders, id);
     if (projectFolder.empty()) {
@@ -94,11 +99,14 @@ int RunAdd(Context& context, const std::vector<std::string>& args)
     }
     Progress(context, "folio: project " + std::to_string(id) + ": attaching " + *source);
     const folio::AttachResult attached =
-        folio::AttachSource(context.programFolder, context.folders.source, projectFolder, *source);
+        folio::AttachSource(context.programFolder, context.folders.source, projectFolder, *source, {}, maxBytes);
     if (!attached.ok) {
-        PrintError("project " + std::to_string(id) + ": " + attached.message);
+        // Nothing of the source is in the project folder: the project goes as it came.
+        if (const auto folder = folio::DeleteProjectRecord(context.folders, id)) folio::RemoveProjectFiles(*folder);
+        PrintError("no project added: " + attached.message);
         return kFailed;
     }
+    PrintLine(std::to_string(id));
     folio::TestSourceEncoding(context.settings, projectFolder);
     ChooseAuthorsAndTitle(context, projectFolder, FromConsole(*name));
     return kDone;

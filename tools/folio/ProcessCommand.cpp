@@ -66,6 +66,7 @@ int RunProcess(Context& context, const std::vector<std::string>& args)
             project.buildZtxt = true;
             project.ztxtMaker = Read(context.settings, folio::appkeys::ConvertersZtxtMaker);
             project.ebooks = folio::ReadEbookSwitches(context.settings);
+            project.maxSourceBytes = folio::MaxSourceBytes(context.settings);
 
             const folio::ProjectOutcome outcome = folio::ProcessProject(project);
             for (const std::string& file : outcome.made) PrintLine(file);

@@ -56,7 +56,7 @@ int PrintLine(const std::string& text)
 void ApplyTable(const std::string& table, std::vector<std::string>& lines)
 {
     const std::vector<folio::ReplacementRow> rows = folio::ReadReplacementRows(table);
-    folio::ApplyReplacementRows(lines, rows);
+    folio::ApplyReplacementRows(lines, rows, {}, table);
 }
 
 struct CollectedLines : folio::LineSink {

@@ -97,7 +97,7 @@ void ProjectProcessing::ProcessBitBtnClick()
         try {
             const std::string name = Read(config, folio::projectkeys::Source);
             if (name.empty()) throw folio::Error("no source");
-            source = folio::ReadSourceFile(folder + name);
+            source = folio::ReadSourceFile(folder + name, folio::MaxSourceBytes(context_.Settings()));
         } catch (const folio::Error&) {
             context_.GetDialogs().ShowMessage(context_.Window(), kNoSource);
             source = {};
@@ -175,6 +175,7 @@ std::optional<folio::WorkerProject> ProjectProcessing::TakeNextProject()
     project.jobFolder = folders.jobs;
     project.pdbMaker = Read(context_.Settings(), folio::appkeys::ConvertersPdbMaker);
     project.ebooks = folio::ReadEbookSwitches(context_.Settings());
+    project.maxSourceBytes = folio::MaxSourceBytes(context_.Settings());
     return project;
 }
 

@@ -195,7 +195,8 @@ void SourceFilesPage::FilesTabSheetShow()
     if (Tag(SrcFileMemo) == id) return;
 
     SrcFileMemo->clear();
-    folio::SourcePreview preview = folio::ReadSourcePreview(folder + source, lines);
+    folio::SourcePreview preview =
+        folio::ReadSourcePreview(folder + source, lines, folio::MaxSourceBytes(context_.Settings()));
     // A UTF-8 source has been recoded already; anything else is tested for cp866 (on the
     // bytes, before the viewer sees them: the viewer does not keep every byte as it is).
     bool recode = CheckBox("RecodeCB");
@@ -230,7 +231,8 @@ void SourceFilesPage::SourceFilesLBDblClick()
         childWait.bound = std::chrono::minutes(10);
         // The window repaints while the office works; the editor's input waits.
         childWait.whileWaiting = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
-        attached = folio::AttachSource(folders.program, folders.source, context_.CurrentProjectFolder(), file, childWait);
+        attached = folio::AttachSource(folders.program, folders.source, context_.CurrentProjectFolder(), file, childWait,
+                                       folio::MaxSourceBytes(context_.Settings()));
     }
     if (!attached.ok) {
         context_.GetDialogs().ShowMessage(context_.Window(), QString::fromUtf8(attached.message.c_str()));

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -125,6 +130,106 @@ TEST(AttachSource, FailuresChangeNothing)
     EXPECT_TRUE(fs::exists(pf.Source() + "/bad.doc"));
 
     EXPECT_FALSE(pf.Config().ValueExists("files", "source"));
+}
+
+// Stands in for wordstrip's reading of its file arguments: "$NAME", "${NAME}", "%NAME%", "~",
+// "\\" and the wildcards are its own syntax, so an argument holding them names another file.
+const char* const kLiteralOnlyConverter =
+    "case \"$1$2\" in *'$'*|*'%'*|*'~'*|*'*'*|*'?'*|*'\\'*) echo 'No file to be processed.' >&2; exit 1;; esac\n"
+    "folder=${1#-o}\nname=$(basename \"$2\")\ncp \"$2\" \"$folder${name%.*}.txt\"\n";
+
+TEST(WordConversion, ADocumentWhoseNameIsWordstripSyntaxIsConvertedAsItIsNamed)
+{
+    pipelinetest::ProgramFolder pf;
+    pf.Script("wordstrip", kLiteralOnlyConverter);
+    for (const std::string name : {"Книга $HOME ${USER}.doc", "100%PATH% ~ и * ?.docx", "back\\slash.doc", "plain.doc"}) {
+        SCOPED_TRACE(name);
+        const std::string doc = pf.Source() + "/" + name;
+        testsupport::writeFile(doc, "text of " + name);
+        const folio::WordConversion r = folio::ConvertWordDocument(pf.Program(), doc);
+        ASSERT_TRUE(r.ok) << r.reason;
+        EXPECT_EQ(r.textFile, folio::TextFileNameFor(doc));
+        EXPECT_EQ(testsupport::readFile(r.textFile), "text of " + name);
+        EXPECT_FALSE(fs::exists(doc));
+    }
+    // Nothing else is left in the source folder: no copy, no folder of the conversion.
+    size_t left = 0;
+    for (const auto& entry : fs::directory_iterator(pf.Source())) left += entry.path().extension() == ".txt" ? 0 : 1;
+    EXPECT_EQ(left, 0u);
+}
+
+TEST(WordConversion, AFailingWordstripSaysWhyInItsOwnWords)
+{
+    pipelinetest::ProgramFolder pf;
+    pf.Script("wordstrip", "echo 'Warning: Documents.Open method failed.' >&2\necho '[80040202] The office ended unexpectedly' >&2\nexit 1\n");
+    testsupport::writeFile(pf.Source() + "/bad.doc", "not a document");
+    const folio::WordConversion r = folio::ConvertWordDocument(pf.Program(), pf.Source() + "/bad.doc");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.reason.find("завершился с кодом 1"), std::string::npos) << r.reason;
+    EXPECT_NE(r.reason.find("[80040202] The office ended unexpectedly"), std::string::npos) << r.reason;
+}
+
+TEST(WordConversion, AWarningOfWordstripIsTheReason)
+{
+    // A document it cannot convert costs wordstrip a warning, not its exit status.
+    pipelinetest::ProgramFolder pf;
+    pf.Script("wordstrip", "echo 'Warning: bad.doc: Documents.Open method failed.' >&2\n"
+                           "echo '[8004020b] The file is neither a document nor text' >&2\nexit 0\n");
+    testsupport::writeFile(pf.Source() + "/bad.doc", "not a document");
+    const folio::WordConversion r = folio::ConvertWordDocument(pf.Program(), pf.Source() + "/bad.doc");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.reason, "wordstrip не создал текст bad.txt:\nWarning: bad.doc: Documents.Open method failed.\n"
+                        "[8004020b] The file is neither a document nor text");
+}
+
+// What cannot be a source is refused before anything is read or moved: it would block the
+// reader (a FIFO, a device, a socket) or fill the memory (a file above the bound).
+TEST(AttachSource, RefusesWhatIsNotABoundedRegularFile)
+{
+    pipelinetest::ProgramFolder pf;
+    const std::string fifo = pf.Source() + "/fifo.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string big = pf.Source() + "/big.txt";
+    testsupport::writeFile(big, std::string(1024 * 1024 + 1, 'a'));
+    const std::string name = pf.Source() + "/line\nbreak.txt";
+    testsupport::writeFile(name, "text");
+    struct Case {
+        std::string file;
+        const char* says;
+    } cases[] = {
+        {fifo, "канал"},
+        {"/dev/zero", "не может быть источником"},
+        {big, "слишком велик"},
+        {name, "перевод строки"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const folio::AttachResult r =
+            folio::AttachSource(pf.Program(), pf.Source(), pf.Project(), c.file, {}, 1024 * 1024);
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.message.find(c.says), std::string::npos) << r.message;
+    }
+    EXPECT_TRUE(fs::exists(fifo));
+    EXPECT_TRUE(fs::exists(big));
+    EXPECT_TRUE(fs::exists(name));
+    EXPECT_FALSE(pf.Config().ValueExists("files", "source"));
+    // At the bound itself it is taken.
+    fs::resize_file(big, 1024 * 1024);
+    EXPECT_TRUE(folio::AttachSource(pf.Program(), pf.Source(), pf.Project(), big, {}, 1024 * 1024).ok);
+}
+
+TEST(AttachSource, AConvertedTextAboveTheBoundIsNotTaken)
+{
+    pipelinetest::ProgramFolder pf;
+    pf.Script("wordstrip", "folder=${1#-o}\nname=$(basename \"$2\")\nhead -c 2000000 /dev/zero > \"$folder${name%.*}.txt\"\n");
+    testsupport::writeFile(pf.Source() + "/huge.doc", "document");
+    const folio::AttachResult r =
+        folio::AttachSource(pf.Program(), pf.Source(), pf.Project(), pf.Source() + "/huge.doc", {}, 1024 * 1024);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message.find("слишком велик"), std::string::npos) << r.message;
+    EXPECT_FALSE(pf.Config().ValueExists("files", "source"));
+    EXPECT_FALSE(fs::exists(pf.Project() + "huge.txt"));
+    EXPECT_TRUE(fs::exists(pf.Source() + "/huge.txt")); // the document's text is kept where it was made
 }
 
 } // namespace

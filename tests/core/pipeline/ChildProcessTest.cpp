@@ -25,16 +25,47 @@ TEST(ChildProcess, ReportsTheExitStatusAndPassesArgumentsUntouched)
     EXPECT_EQ(testsupport::readFile(out), "[a b][\"; rm -rf ~][$HOME][*]");
 }
 
-TEST(ChildProcess, StandardStreamsAreTheNullDevice)
+TEST(ChildProcess, StandardStreamsAreTheNullDeviceButErrorsArePiped)
 {
     pipelinetest::ProgramFolder pf;
     const std::string out = pf.Program() + "fds.out";
     // Read first, written after: the shell's own descriptors, not those of a redirection.
     const std::string script = pf.Script("fds", "r0=$(readlink /proc/$$/fd/0)\nr1=$(readlink /proc/$$/fd/1)\n"
-                                                "r2=$(readlink /proc/$$/fd/2)\necho noise\necho noise >&2\n"
+                                                "r2=$(readlink /proc/$$/fd/2)\necho noise\n"
                                                 "printf '%s\\n' \"$r0\" \"$r1\" \"$r2\" > '" + out + "'\n");
     EXPECT_TRUE(folio::RunChildProcess({script}).Succeeded());
-    EXPECT_EQ(testsupport::readFile(out), "/dev/null\n/dev/null\n/dev/null\n");
+    const std::string fds = testsupport::readFile(out);
+    EXPECT_TRUE(fds.starts_with("/dev/null\n/dev/null\npipe:")) << fds;
+}
+
+TEST(ChildProcess, AFailingProgramSaysWhyInItsLastErrorLines)
+{
+    pipelinetest::ProgramFolder pf;
+    struct Case {
+        const char* name;
+        std::string body;
+        std::string tail; // what the outcome keeps
+    } cases[] = {
+        {"last lines", "for i in $(seq 1 20); do echo \"line $i\" >&2; done\nexit 1\n",
+         "line 16\nline 17\nline 18\nline 19\nline 20"},
+        // Far more than a pipe holds: the program is not blocked, only the end is kept.
+        {"a flood", "head -c 3000000 /dev/zero | tr '\\0' x >&2\nprintf '\\n\\r\\nнет места на диске\\r\\n\\n' >&2\nexit 1\n",
+         "нет места на диске"},
+        // cp1251 text (a program of the old world) comes out readable.
+        {"cp1251", "printf '\\355\\345\\362 \\354\\345\\361\\362\\340\\n' >&2\nexit 1\n", "нет места"},
+        {"silent", "exit 1\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChildOutcome r = folio::RunChildProcess({pf.Script("fail", c.body)});
+        EXPECT_EQ(r.kind, ChildOutcome::Kind::Exited);
+        EXPECT_EQ(r.exitStatus, 1);
+        EXPECT_EQ(r.errorTail, c.tail);
+        const std::string says = folio::DescribeChildOutcome(r, std::chrono::minutes(5));
+        EXPECT_TRUE(says.starts_with("завершился с кодом 1")) << says;
+        EXPECT_NE(says.find(c.tail), std::string::npos) << says;
+        EXPECT_LT(says.size(), 1200u);
+    }
 }
 
 TEST(ChildProcess, AProgramThatCannotStartSaysWhy)

@@ -43,6 +43,7 @@ TEST_F(OutputBuilders, AFailingConverterSetsNoFlagAndSaysWhatFailed)
     } cases[] = {
         {"exit3", "cp \"$5\" \"$2\"\nexit 3\n", "завершился с кодом 3"}, // wrote something, but failed
         {"silent", "exit 0\n", "не создал файл"},                         // ended well, wrote nothing
+        {"sayswhy", "echo 'ztxtmaker: нет места на диске' >&2\nexit 1\n", "нет места на диске"},
     };
     for (const Case& c : cases) {
         pf.Script(c.name, c.body);

@@ -172,6 +172,47 @@ TEST(ReplaceRegex, AgreesWithPcre2Substitute)
     }
 }
 
+// Long texts with rare matches: the search takes its start positions in slices, and the result
+// is still PCRE2's own, line breaks at the slices' ends included.
+TEST(ReplaceRegex, AgreesWithPcre2SubstituteOnLongTextsWithRareMatches)
+{
+    std::string crlf, cr;
+    for (int line = 0; line < 200000; ++line) {
+        const std::string start = line % 7919 == 0 ? "x" : line % 104729 == 5 ? "\n" : "";
+        crlf += start + "a\r\n";
+        cr += start + "a\r";
+    }
+    const std::vector<std::string> patterns = {"(?m)^x", "(?m)^", "\\nx", "(?m)^$", "(?m)^(?=\\n)", "x$", "(?m)^(?=x)", "(?<=\\r)\\n",
+                                               "\\r(?=\\n\\n)", "a\\r\\n(?:x|\\n)", "\\z"};
+    for (const auto& p : patterns) {
+        int error = 0;
+        PCRE2_SIZE offset = 0;
+        pcre2_compile_context* cc = pcre2_compile_context_create(nullptr);
+        pcre2_set_character_tables(cc, Cp1251Tables());
+        pcre2_set_newline(cc, PCRE2_NEWLINE_ANYCRLF);
+        pcre2_set_bsr(cc, PCRE2_BSR_ANYCRLF);
+        pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(p.data()), p.size(),
+                                         PCRE2_DOTALL | PCRE2_DOLLAR_ENDONLY, &error, &offset, cc);
+        ASSERT_NE(code, nullptr) << p;
+        for (const std::string* text : {&crlf, &cr}) {
+            SCOPED_TRACE("pattern " + p + (text == &cr ? " over CR lines" : " over CR LF lines"));
+            const std::string value = "<>";
+            std::string expected(text->size() * 2 + 64, '\0');
+            PCRE2_SIZE length = expected.size();
+            const int rc = pcre2_substitute(code, reinterpret_cast<PCRE2_SPTR>(text->data()), text->size(), 0,
+                                            PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_LITERAL, nullptr, nullptr,
+                                            reinterpret_cast<PCRE2_SPTR>(value.data()), value.size(),
+                                            reinterpret_cast<PCRE2_UCHAR*>(expected.data()), &length);
+            ASSERT_GE(rc, 0);
+            expected.resize(length);
+            const std::string got = Expression(p).ReplaceAll(*text, value);
+            EXPECT_TRUE(got == expected) << "sizes " << got.size() << " and " << expected.size();
+        }
+        pcre2_code_free(code);
+        pcre2_compile_context_free(cc);
+    }
+}
+
 TEST(ReplaceRegex, WidensOnlyClassRanges)
 {
     struct Case {
@@ -254,7 +295,7 @@ TEST(ReplaceRegex, FailingSearchIsAnError)
         ADD_FAILURE() << "no error";
     } catch (const Error& err) {
         EXPECT_EQ(std::string(err.what()),
-                  "Ошибка при поиске по выражению \"(a+)+$\": match limit exceeded");
+                  "Выражение \"(a+)+$\" слишком затратно для этого текста: match limit exceeded");
     }
 }
 

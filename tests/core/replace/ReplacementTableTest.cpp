@@ -1,6 +1,7 @@
 #include "io/Error.h"
 #include "replace/ReplacementTable.h"
 #include "text/Cp1251.h"
+#include "text/TextLines.h"
 
 #include "TestFiles.h"
 
@@ -91,7 +92,8 @@ TEST(ReplacementRows, BadExpressionStopsAfterTheRowsBeforeIt)
         ApplyReplacementRows(lines, rows);
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()), "Ошибка в выражении \"(\": missing closing parenthesis (позиция 1)");
+        EXPECT_EQ(std::string(e.what()), "Таблица замен, строка 2: Ошибка в выражении \"(\": missing closing "
+                                          "parenthesis (позиция 1). Обработка остановлена.");
     }
     EXPECT_EQ(lines, (Lines{"bc"}));
 }
@@ -179,8 +181,81 @@ TEST(ReplacementTable, BadExpressionEndsTheOperation)
         ApplyReplacementTable(dir / "rbefore.tbl", lines);
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Ошибка в выражении \"[а-я\": missing terminating ] for character class (позиция 4)");
+        EXPECT_EQ(std::string(e.what()), "Таблица замен \"rbefore.tbl\", строка 2: Ошибка в выражении \"[а-я\": "
+                                          "missing terminating ] for character class (позиция 4). Обработка остановлена.");
     }
     EXPECT_EQ(lines, (Lines{"bc"})); // the row before it has been applied
+}
+
+// A costly expression ends the table run within its bounds, naming the expression and its row;
+// the rows before it keep what they made.
+TEST(ReplacementRows, CostlyExpressionEndsTheRunNamingItsRow)
+{
+    // "(.*,)*Ж" (a plausible typo) over words with commas backtracks exponentially: PCRE2's
+    // match limit stops the first search. Over a text without commas each search stays under
+    // that limit, but there is one per character and each scans the rest of the text: some
+    // 10^12 steps for a megabyte, which only the time budget ends.
+    // The letter is there, but not after a comma: PCRE2 cannot tell at once that nothing matches.
+    std::string commas;
+    for (int i = 0; i < 2000; ++i) commas += "слово, ";
+    commas += " Ж";
+    std::string noCommas;
+    while (noCommas.size() < 1000000) noCommas += "слово; ";
+    noCommas += " Ж";
+    folio::ReplacementLimits shortBudget;
+    shortBudget.timeBudget = std::chrono::milliseconds(200);
+    folio::ReplacementLimits smallMatchLimit;
+    smallMatchLimit.search.match = 100000;
+    struct Case {
+        const char* name;
+        const std::string& text;
+        folio::ReplacementLimits limits;
+        const char* reason; // a part of the message
+    } cases[] = {
+        {"exponential: the match limit", commas, {}, "слишком затратно"},
+        {"a smaller match limit", commas, smallMatchLimit, "match limit exceeded"},
+        {"quadratic: the time budget", noCommas, shortBudget, "не уложилось в отведённое время"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lines lines = {cp(c.text)};
+        const auto rows = cpRows({{"с", "C"}, {"(.*,)*Ж", "x"}, {"о", "0"}});
+        try {
+            ApplyReplacementRows(lines, rows, c.limits, "rbefore.tbl");
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find("\"rbefore.tbl\", строка 2"), std::string::npos) << what;
+            EXPECT_NE(what.find("\"(.*,)*Ж\""), std::string::npos) << what;
+            EXPECT_NE(what.find(c.reason), std::string::npos) << what;
+        }
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].substr(0, 5), cp("Cлово")); // row 1 applied, row 3 not
+    }
+}
+
+TEST(ReplacementRows, BoundsLeaveOrdinaryTablesAlone)
+{
+    // A whole book's worth of text through rows that scan all of it, under the default bounds.
+    std::string text;
+    for (int i = 0; i < 100000; ++i) text += "Он сказал: - слово, слово.\r\n";
+    Lines lines = folio::SplitTextLines(cp(text));
+    const auto rows = cpRows({{"(?m)^- ", "— "}, {"\\s+,", ","}, {"(слово), \\1", "$1"}, {"[а-я]+\\.", "."}});
+    ApplyReplacementRows(lines, rows);
+    EXPECT_EQ(lines.size(), 100000u);
+    EXPECT_EQ(lines.back(), cp("Он сказал: - $1."));
+}
+
+TEST(ReplacementRows, ResultAboveTheSizeBoundIsRefused)
+{
+    folio::ReplacementLimits limits;
+    limits.maxTextBytes = 1000;
+    Lines lines = {std::string(100, 'a')};
+    try {
+        ApplyReplacementRows(lines, std::vector<ReplacementRow>{{"a", std::string(20, 'b')}}, limits);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("строка 1"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(lines, (Lines{std::string(100, 'a')}));
 }

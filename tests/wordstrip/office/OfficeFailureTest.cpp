@@ -68,8 +68,11 @@ TEST_F(OfficeFailure, CtrlCInTheMiddleOfABatchEndsTheOffice)
 
 TEST_F(OfficeFailure, HungOrDeadOfficeCostsOneFileAndIsStartedAgain)
 {
-    // Large enough that the save of the first file is still running when the office is hit.
-    const std::string large = LargeRtf();
+    // Whatever the machine's speed: the office is hit only while the save of the first file is
+    // unfinished (it is frozen first, and hit only when no a.txt is there by then; a machine
+    // that finished the save already gets a larger document), the files after it are small, and
+    // the time-out is far above what their calls take on a loaded machine.
+    const std::string small = BookRtf();
     struct Case {
         const char* name;
         int signal;
@@ -80,38 +83,53 @@ TEST_F(OfficeFailure, HungOrDeadOfficeCostsOneFileAndIsStartedAgain)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path in = Work() / c.name;
-        const fs::path out = Work() / (std::string(c.name) + "-out");
-        fs::create_directories(in);
-        fs::create_directories(out);
-        for (const char* name : {"a.rtf", "b.rtf", "c.rtf"}) testsupport::writeFile(in / name, large);
-        RunSetup setup = Setup();
-        setup.env["WORDSTRIP_OFFICE_TIMEOUT"] = "8";
-        LiveRun run = StartOffice({"-o", out.string(), (in / "a.rtf").string(), (in / "b.rtf").string(),
-                                   (in / "c.rtf").string()},
-                                  setup);
-        // The progress line comes just before the save, which takes a while on this document.
-        ASSERT_TRUE(run.WaitForOutput(" --> "));
-        const pid_t office = OfficeProcess();
-        ASSERT_GT(office, 0);
-        ASSERT_EQ(::kill(office, c.signal), 0);
-        const RunResult r = run.Finish();
-        EXPECT_EQ(r.exitCode, 0);
-        EXPECT_EQ(r.err, c.warning);
-        EXPECT_THAT(r.out, HasSubstr("c.rtf --> "));
-        std::set<std::string> written;
-        for (const auto& entry : fs::directory_iterator(out)) written.insert(entry.path().filename().string());
-        EXPECT_EQ(written, (std::set<std::string>{"b.txt", "c.txt"})) << "no half-written result, no temporary file";
-        for (const char* name : {"b.txt", "c.txt"}) {
-            ASSERT_TRUE(fs::exists(out / name)) << name;
-            EXPECT_THAT(testsupport::readFile(out / name), HasSubstr(Cp1251("записи, номер 9999\r\n")));
+        bool hit = false;
+        for (int paragraphs = 10000; !hit && paragraphs <= 640000; paragraphs *= 4) {
+            SCOPED_TRACE(std::to_string(paragraphs) + " paragraphs");
+            const fs::path in = Work() / c.name;
+            const fs::path out = Work() / (std::string(c.name) + "-out");
+            fs::remove_all(in);
+            fs::remove_all(out);
+            fs::create_directories(in);
+            fs::create_directories(out);
+            testsupport::writeFile(in / "a.rtf", LargeRtf(paragraphs));
+            for (const char* name : {"b.rtf", "c.rtf"}) testsupport::writeFile(in / name, small);
+            RunSetup setup = Setup();
+            setup.env["WORDSTRIP_OFFICE_TIMEOUT"] = "30";
+            LiveRun run = StartOffice({"-o", out.string(), (in / "a.rtf").string(), (in / "b.rtf").string(),
+                                       (in / "c.rtf").string()},
+                                      setup);
+            // The progress line comes just before the save.
+            ASSERT_TRUE(run.WaitForOutput(" --> "));
+            const pid_t office = OfficeProcess();
+            ASSERT_GT(office, 0);
+            ASSERT_EQ(::kill(office, SIGSTOP), 0);
+            if (fs::exists(out / "a.txt")) { // saved before the office could be stopped
+                ::kill(office, SIGCONT);
+                run.Finish();
+                continue;
+            }
+            hit = true;
+            if (c.signal != SIGSTOP) ASSERT_EQ(::kill(office, c.signal), 0);
+            const RunResult r = run.Finish();
+            EXPECT_EQ(r.exitCode, 0);
+            EXPECT_EQ(r.err, c.warning);
+            EXPECT_THAT(r.out, HasSubstr("c.rtf --> "));
+            std::set<std::string> written;
+            for (const auto& entry : fs::directory_iterator(out)) written.insert(entry.path().filename().string());
+            EXPECT_EQ(written, (std::set<std::string>{"b.txt", "c.txt"})) << "no half-written result, no temporary file";
+            for (const char* name : {"b.txt", "c.txt"}) {
+                ASSERT_TRUE(fs::exists(out / name)) << name;
+                EXPECT_EQ(testsupport::readFile(out / name), BookText());
+            }
+            EXPECT_TRUE(ProcessesMentioning(Marker()).empty());
+            // The office that was ended had no chance to remove its pipe: the run did.
+            for (const auto& entry : fs::directory_iterator("/tmp"))
+                EXPECT_EQ(entry.path().filename().string().find("_wordstrip_" + std::to_string(run.Pid()) + "_"),
+                          std::string::npos)
+                    << entry.path();
         }
-        EXPECT_TRUE(ProcessesMentioning(Marker()).empty());
-        // The office that was ended had no chance to remove its pipe: the run did.
-        for (const auto& entry : fs::directory_iterator("/tmp"))
-            EXPECT_EQ(entry.path().filename().string().find("_wordstrip_" + std::to_string(run.Pid()) + "_"),
-                      std::string::npos)
-                << entry.path();
+        EXPECT_TRUE(hit) << "every save finished before the office could be stopped";
     }
 }
 

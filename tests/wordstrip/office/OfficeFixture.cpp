@@ -113,11 +113,11 @@ std::string BookRtf()
            "{\\pard\\s0 " + RtfText("Второй абзац, ёж.") + "{\\*\\atnid CD}{\\*\\atnauthor Petr}\\chatn{\\*\\annotation second}\\par}\n}\n";
 }
 
-std::string LargeRtf()
+std::string LargeRtf(int paragraphs)
 {
     std::string rtf = kRtfHead;
     const std::string line = "{\\pard\\s0 " + RtfText("Длинная строка текста для проверки записи, номер ") ;
-    for (int n = 0; n < 10000; ++n) rtf += line + std::to_string(n) + "\\par}\n";
+    for (int n = 0; n < paragraphs; ++n) rtf += line + std::to_string(n) + "\\par}\n";
     return rtf + "}\n";
 }
 

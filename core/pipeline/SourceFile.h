@@ -1,0 +1,25 @@
+#pragma once
+// What may be a project's source: a regular file (a FIFO, a device or a socket would block the
+// reader or never end) of bounded size (a text takes several times its size in memory once it
+// is split into lines and processed). Both are checked before anything is read.
+
+#include "settings/IniFile.h"
+
+#include <cstdint>
+#include <string>
+
+namespace folio {
+
+// [options] "maxsourcemb" of the application settings, in bytes (a value below 1 counts as 1).
+std::uint64_t MaxSourceBytes(const IniFile& settings);
+std::uint64_t DefaultMaxSourceBytes();
+
+// Why the file cannot be a source, for the editor; empty when it can (it is, or names, a
+// regular file of at most `maxBytes`). A missing file says so too.
+std::string SourceFileProblem(const std::string& file, std::uint64_t maxBytes);
+
+// The file's bytes. The opened file itself is checked (opening never waits for a writer), so a
+// file swapped after a check is refused too; throws folio::Error naming the file.
+std::string ReadSourceBytes(const std::string& file, std::uint64_t maxBytes);
+
+} // namespace folio
