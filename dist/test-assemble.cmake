@@ -234,6 +234,11 @@ endif()
 # Settings: every [folders] name is a folder of the program folder; the
 # template named by [templates] "webform" is there with every placeholder.
 check_text("folioset.ini")
+# It holds the FTP password: readable by its owner only.
+execute_process(COMMAND stat -c %a "${DEST}/folioset.ini" OUTPUT_VARIABLE ini_mode OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT ini_mode STREQUAL "600")
+  fail("folioset.ini: mode ${ini_mode}, not 600")
+endif()
 text_lines("${DEST}/folioset.ini" ini)
 set(section "")
 set(folder_keys "")

@@ -45,6 +45,10 @@ inline constexpr TextKey FtpUserDir{"ftp", "userdir", ""};
 // and a certificate file to trust besides the system's (a site with a certificate of its own).
 inline constexpr TextKey FtpTls{"ftp", "tls", "auto"};
 inline constexpr TextKey FtpCaFile{"ftp", "cafile", ""};
+// Limits of each reference-list download: seconds for the whole download, megabytes of one
+// answer (0: none).
+inline constexpr IntKey SiteTimeout{"site", "timeout", 300};
+inline constexpr IntKey SiteMaxSize{"site", "maxsize", 64};
 // The main window between starts: the position of its frame, the size of its client area,
 // maximized, the tree's width. Written on closing when the editor changed them.
 inline constexpr IntKey WindowLeft{"window", "left", 0};

@@ -127,9 +127,14 @@ void ProjectProcessing::BuildOutputs(const std::string& folder, const std::strin
     const auto show = [&](const folio::BuildResult& r) {
         if (!r.Built()) context_.GetDialogs().ShowMessage(context_.Window(), QString::fromUtf8(r.FullMessage().c_str()));
     };
-    if (box("CreatePDBCB")) show(folio::BuildPdb(target, Read(context_.Settings(), folio::appkeys::ConvertersPdbMaker), title, WaitRepainting()));
-    if (box("CreateZIPCB")) show(folio::BuildZip(target));
-    if (box("CreateWSLCB")) show(folio::BuildZtxt(target, Read(context_.Settings(), folio::appkeys::ConvertersZtxtMaker), title, WaitRepainting()));
+    folio::OutputRequest request;
+    request.pdb = box("CreatePDBCB");
+    request.zip = box("CreateZIPCB");
+    request.ztxt = box("CreateWSLCB");
+    request.pdbMaker = Read(context_.Settings(), folio::appkeys::ConvertersPdbMaker);
+    request.ztxtMaker = Read(context_.Settings(), folio::appkeys::ConvertersZtxtMaker);
+    request.title = title;
+    for (const folio::BuildResult& r : folio::BuildOutputs(target, request, WaitRepainting())) show(r);
 }
 
 void ProjectProcessing::AddToThreadQueueButtonClick()
