@@ -1,7 +1,6 @@
 #include "AuthorsPage.h"
 
 #include "Cp1251Text.h"
-#include "GenresSeriesPage.h"
 #include "ReferenceListItem.h"
 #include "Tag.h"
 #include "WidgetEvents.h"
@@ -12,17 +11,10 @@
 #include <QLabel>
 #include <QListWidget>
 
-namespace {
-GenresSeriesPage& genresPage(PageContext& context)
-{
-    return static_cast<GenresSeriesPage&>(context.Host().PageAt(static_cast<int>(PageId::Genres)));
-}
-} // namespace
-
 AuthorsPage::AuthorsPage(PageContext& context)
     : TabPage(context, "AuthorTabSheet", QStringLiteral("Авторы")),
       AuthorLB(Named(new QListWidget, "AuthorLB")),
-      authors_(context, AuthorLB, folio::choicelists::Authors, QStringLiteral("Автор"), true)
+      authors_(context, AuthorLB, folio::choicelists::Authors, true)
 {
     auto* layout = new QGridLayout(Sheet());
     Label4 = Named(new QLabel(QStringLiteral("Список авторов")), "Label4");
@@ -61,13 +53,13 @@ void AuthorsPage::AuthorTabSheetShow()
     authors_.FillIfEmpty();
     if (context_.CurrentProjectId() == 0) return;
     authors_.ShowProjectChoice();
-    genresPage(context_).LoadSeriesNumber();
+    LoadSeriesNumber(context_);
 }
 
 void AuthorsPage::GenresTabSheetHide()
 {
     authors_.SaveProjectChoice();
-    genresPage(context_).SaveSeriesNumber();
+    SaveSeriesNumber(context_);
 }
 
 void AuthorsPage::AuthorLBDblClick()
@@ -110,16 +102,5 @@ void AuthorsPage::Label4DblClick()
 
 void AuthorsPage::DetectAuthorsByAliases(const QString& text)
 {
-    authors_.FillIfEmpty();
-    SetTag(AuthorLB, context_.CurrentProjectId());
-    AuthorLB->clearSelection();
-    for (const std::string& name : folio::AuthorsNamedInText(context_.DatabaseFolder(), ToCp1251(text))) {
-        const QString shown = FromCp1251(name);
-        for (int i = 0; i < AuthorLB->count(); ++i)
-            if (AuthorLB->item(i)->text() == shown) {
-                AuthorLB->item(i)->setSelected(true);
-                break;
-            }
-    }
-    GenresTabSheetHide();
+    ::DetectAuthorsByAliases(context_, text);
 }

@@ -4,7 +4,8 @@
 // authors of a source text are recognised.
 //
 // Its show and hide handlers are the ones the genres and series page runs too: each page
-// shows and saves its own lists, and both load and save the number in the series.
+// shows and saves its own lists, and both load and save the number in the series (kept by
+// the context's ChoiceModel).
 
 #include "ReferenceChoice.h"
 #include "TabPage.h"
@@ -29,11 +30,9 @@ public:
     bool AAliasesLBKeyDown(int key);
     void Label4DblClick();
     // Chooses the current project's authors from the aliases found in the text and saves the
-    // choice; a choice made before is replaced.
+    // choice; a choice made before is replaced (through the model, which the list follows).
     void DetectAuthorsByAliases(const QString& text);
 
-    // The author the title names: the first selected entry of the author list.
-    std::optional<QString> FirstSelectedAuthor() const { return authors_.FirstSelected(); }
     // The id of the author whose aliases the alias list shows.
     std::optional<long long> AliasAuthor() const { return aliasAuthor_; }
 

@@ -2,12 +2,10 @@
 
 #include "Cp1251Text.h"
 #include "FlatCheckBox.h"
-#include "ProjectFolderOnDisk.h"
 #include "Tag.h"
 #include "TypingLimit.h"
 #include "WidgetEvents.h"
 #include "metadata/SeriesNumber.h"
-#include "settings/AppSettings.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -21,8 +19,8 @@ GenresSeriesPage::GenresSeriesPage(PageContext& context)
     : TabPage(context, "GenresTabSheet", QStringLiteral("Жанры и Серии")),
       GenresLB(Named(new QListWidget, "GenresLB")),
       SeriesLB(Named(new QListWidget, "SeriesLB")),
-      genres_(context, GenresLB, folio::choicelists::Genres, QStringLiteral("Жанр"), false),
-      series_(context, SeriesLB, folio::choicelists::Series, QStringLiteral("Серия"), true)
+      genres_(context, GenresLB, folio::choicelists::Genres, false),
+      series_(context, SeriesLB, folio::choicelists::Series, true)
 {
     auto* layout = new QGridLayout(Sheet());
     Label11 = Named(new QLabel(QStringLiteral("Жанры книги")), "Label11");
@@ -50,6 +48,11 @@ GenresSeriesPage::GenresSeriesPage(PageContext& context)
     layout->addWidget(SeriesLB, 1, 1);
     layout->addLayout(bottom, 2, 0, 1, 2);
 
+    // The edit shows the model's number; what is typed goes back to it, to be saved by
+    // whichever metadata page is hidden.
+    context_.Choice().AddObserver(*this);
+    connect(InSeriesNoEdit, &QLineEdit::textChanged, this,
+            [this](const QString& text) { context_.Choice().EditNumber(ToCp1251(text)); });
     OnWidgetEvent(InSeriesNoEdit, QEvent::KeyPress,
                   [this](QEvent* event) { return InSeriesNoEditKeyPress(static_cast<QKeyEvent*>(event)->text()); });
     OnWidgetEvent(Label12, QEvent::MouseButtonDblClick, [this](QEvent*) {
@@ -90,26 +93,28 @@ void GenresSeriesPage::Label12DblClick()
     SeriesLB->clearSelection();
 }
 
+GenresSeriesPage::~GenresSeriesPage()
+{
+    context_.Choice().RemoveObserver(*this);
+}
+
+void GenresSeriesPage::Reset()
+{
+    TabPage::Reset();
+    context_.Choice().ForgetNumberProject();
+}
+
+void GenresSeriesPage::NumberLoaded()
+{
+    ShowWhole(InSeriesNoEdit, FromCp1251(context_.Choice().Number()));
+}
+
 void GenresSeriesPage::LoadSeriesNumber()
 {
-    const long long project = context_.CurrentProjectId();
-    if (project == 0) return;
-    const std::string folder = context_.CurrentProjectFolder();
-    std::string number;
-    if (!folder.empty()) {
-        const folio::IniFile config(folder + std::string(folio::projectkeys::ConfigFileName));
-        number = folio::Read(config, folio::projectkeys::InSeriesNo);
-    }
-    ShowWhole(InSeriesNoEdit, FromCp1251(number));
-    SetTag(InSeriesNoEdit, project);
+    ::LoadSeriesNumber(context_);
 }
 
 void GenresSeriesPage::SaveSeriesNumber()
 {
-    const long long project = Tag(InSeriesNoEdit);
-    if (project <= 0) return;
-    const std::string folder = WritableProjectFolder(context_, project);
-    if (folder.empty()) return;
-    folio::IniFile config(folder + std::string(folio::projectkeys::ConfigFileName));
-    folio::Write(config, folio::projectkeys::InSeriesNo, ToCp1251(InSeriesNoEdit->text()));
+    ::SaveSeriesNumber(context_);
 }

@@ -4,7 +4,8 @@
 // the project's options).
 //
 // It runs the show and hide handlers of the authors page for its own lists; the number in
-// the series has a loaded-project mark of its own and is loaded and saved by both pages.
+// the series is kept by the context's ChoiceModel with a loaded-project mark of its own, is
+// loaded and saved by both pages and shown here.
 
 #include "ReferenceChoice.h"
 #include "TabPage.h"
@@ -14,13 +15,15 @@ class QLineEdit;
 class QListWidget;
 class TfsCheckBox;
 
-class GenresSeriesPage : public TabPage {
+class GenresSeriesPage : public TabPage, private folio::ChoiceObserver {
     Q_OBJECT
 public:
     explicit GenresSeriesPage(PageContext& context);
+    ~GenresSeriesPage() override;
 
     void Show() override { AuthorTabSheetShow(); }
     void Hide() override { GenresTabSheetHide(); }
+    void Reset() override;
 
     void AuthorTabSheetShow();
     void GenresTabSheetHide();
@@ -28,9 +31,9 @@ public:
     bool InSeriesNoEditKeyPress(const QString& typed);
     void Label12DblClick();
 
-    // The number from the current project's "project.cfg"; the edit's mark becomes that project.
+    // The number from the current project's "project.cfg"; the number's mark becomes that project.
     void LoadSeriesNumber();
-    // The number into the project of the edit's mark, when there is one.
+    // The number into the project of the number's mark, when there is one.
     void SaveSeriesNumber();
 
     QLabel* Label11 = nullptr; // "Жанры книги"
@@ -42,6 +45,9 @@ public:
     TfsCheckBox* StoryCB = nullptr;
 
 private:
+    void ChosenChanged(long long, const folio::ChoiceList&) override {}
+    void NumberLoaded() override;
+
     ReferenceChoice genres_;
     ReferenceChoice series_;
 };

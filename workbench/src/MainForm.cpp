@@ -165,6 +165,16 @@ void TMainForm::SaveProjectOptions()
     options_->SaveProjectOptions();
 }
 
+int TMainForm::AbzItemIndex()
+{
+    return SettingsPage().AbzItemIndex();
+}
+
+void TMainForm::SetAbzItemIndex(int index)
+{
+    SettingsPage().SetAbzItemIndex(index);
+}
+
 void TMainForm::ResetProjectPages()
 {
     for (auto& page : pages_) page->Reset();

@@ -79,6 +79,8 @@ public:
     void ActivatePageAfterHide(int index) override;
     void LoadProjectOptions() override;
     void SaveProjectOptions() override;
+    int AbzItemIndex() override;
+    void SetAbzItemIndex(int index) override;
     void ResetProjectPages() override;
 
     QSplitter* Splitter1 = nullptr;

@@ -1,13 +1,15 @@
 #pragma once
 // PageContext: what the main window shares with its tree panel and its pages. The dialogs,
 // the settings file, the folders, the current project (id, name, folder), the processing
-// queue, the handler runner that shows failures, and the window's own operations that
-// pages call (options, page routing) through PageHost.
+// queue, the handler runner that shows failures, the projects' choice from the reference
+// lists that the metadata pages and the tree share (ChoiceModel), and the window's own
+// operations that pages call (options, page routing) through PageHost.
 //
 // Signals tell the panels what changed: the rows of "projects.tbl" (added, deleted,
 // renamed, closed) and the current project.
 
 #include "Dialogs.h"
+#include "metadata/ChoiceModel.h"
 #include "settings/Folders.h"
 #include "settings/IniFile.h"
 
@@ -47,6 +49,9 @@ public:
     // The current project's stored check boxes and paragraph choice, from and to "project.cfg".
     virtual void LoadProjectOptions() = 0;
     virtual void SaveProjectOptions() = 0;
+    // The paragraph recognition chosen on the settings page (AbzRadioGroup: -1 none, 0..2).
+    virtual int AbzItemIndex() = 0;
+    virtual void SetAbzItemIndex(int index) = 0;
     // Clears every page after the last project went (marks, memos, options to a new project's).
     virtual void ResetProjectPages() = 0;
 };
@@ -63,6 +68,7 @@ public:
     Dialogs& GetDialogs() { return *dialogs_; }
     folio::IniFile& Settings() { return settings_; }
     folio::ProcessingQueue& Queue() { return queue_; }
+    folio::ChoiceModel& Choice() { return choice_; }
     PageHost& Host() { return *host_; }
     void SetHost(PageHost* host) { host_ = host; }
 
@@ -105,6 +111,7 @@ private:
     std::shared_ptr<Dialogs> dialogs_;
     folio::IniFile settings_;
     folio::ProcessingQueue& queue_;
+    folio::ChoiceModel choice_;
     PageHost* host_ = nullptr;
     std::string programFolder_;
     std::string databaseFolder_;

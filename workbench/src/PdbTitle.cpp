@@ -1,15 +1,12 @@
 #include "PdbTitle.h"
 
-#include "AuthorsPage.h"
 #include "Cp1251Text.h"
 #include "ProjectFolderOnDisk.h"
-#include "ProjectTreePanel.h"
 #include "TypingLimit.h"
 #include "metadata/Title.h"
 #include "settings/AppSettings.h"
 
 #include <QLineEdit>
-#include <QTreeWidgetItem>
 
 PdbTitle::PdbTitle(PageContext& context, QLineEdit* titleEdit)
     : QObject(titleEdit), context_(context), titleEdit_(titleEdit)
@@ -32,12 +29,8 @@ void PdbTitle::UpdateTitle(bool force)
         if (!force) return;
     }
 
-    auto& authors = static_cast<AuthorsPage&>(context_.Host().PageAt(static_cast<int>(PageId::Authors)));
-    authors.AuthorTabSheetShow();
-    std::optional<std::string> author;
-    if (const auto first = authors.FirstSelectedAuthor()) author = ToCp1251(*first);
-    const QTreeWidgetItem* node = context_.Host().Tree().FindProjectNode(project);
-    const QString name = node ? node->text(0) : context_.CurrentProjectName();
+    const std::optional<std::string> author = context_.Choice().FirstAuthor(project, context_.DatabaseFolder());
+    const QString name = context_.CurrentProjectName();
 
     const std::string nameTemplate = folio::Read(context_.Settings(), folio::appkeys::OptionsNameTemplate);
     ShowWhole(titleEdit_, FromCp1251(folio::BuildTitle(nameTemplate, author, ToCp1251(name))));

@@ -2,7 +2,7 @@
 // The title the book carries inside its PDB and zTXT files, edited in TitleEdit on the files
 // page and kept in [options] "title" of "project.cfg": a title the editor typed (stored by
 // Enter) stays until a forced update; otherwise it is built from the name template out of
-// the first author and the project's name.
+// the first author (of the context's ChoiceModel) and the project's name.
 
 #include "PageContext.h"
 

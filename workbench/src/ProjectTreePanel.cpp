@@ -6,7 +6,6 @@
 #include "SourceFilesPage.h"
 #include "TabPage.h"
 #include "TreeImages.h"
-#include "metadata/ProjectChoice.h"
 #include "project/ProjectList.h"
 #include "project/Projects.h"
 #include "queue/ProcessingQueue.h"
@@ -31,7 +30,13 @@ struct GroupNode {
 constexpr GroupNode kGroups[] = {
     {"Настройки", 1}, {"Файлы", 2}, {"Автор", 3}, {"Жанр", 4}, {"Серия", 4}, {"Описание", 5}, {"Цитата", 6},
 };
-constexpr int kAuthorGroup = 2, kGenreGroup = 3, kSeriesGroup = 4;
+// The group nodes that list the project's choice of a reference list.
+struct ChoiceGroup {
+    int group; // in kGroups
+    const folio::ChoiceList& list;
+};
+const ChoiceGroup kChoiceGroups[] = {
+    {2, folio::choicelists::Authors}, {3, folio::choicelists::Genres}, {4, folio::choicelists::Series}};
 
 long long nodeData(const QTreeWidgetItem* node) { return node->data(0, Qt::UserRole).toLongLong(); }
 
@@ -46,6 +51,8 @@ struct TreeUpdate {
 
 ProjectTreePanel::ProjectTreePanel(PageContext& context) : QObject(&context), context_(context)
 {
+    // The model belongs to the context, which the panel lives as long as.
+    context_.Choice().AddObserver(*this);
     ImageList = MakeTreeImages();
     ProjectTreeView = new QTreeWidget;
     ProjectTreeView->setObjectName(QStringLiteral("ProjectTreeView"));
@@ -95,6 +102,8 @@ void ProjectTreePanel::LoadProjectTree()
 {
     TreeUpdate update(treeUpdates_);
     ProjectTreeView->clear();
+    folio::ChoiceModel& choice = context_.Choice();
+    choice.Clear();
     // The project nodes are built apart and go into the view together: one change of the
     // view, not one per node. A row that fails leaves the nodes before it in the tree.
     QList<QTreeWidgetItem*> projects;
@@ -112,19 +121,10 @@ void ProjectTreePanel::LoadProjectTree()
         std::vector<QTreeWidgetItem*> groups;
         for (const GroupNode& group : kGroups)
             groups.push_back(AddNode(project, QString::fromUtf8(group.caption), group.pageCode, 0));
-        const folio::ProjectChoiceKeys keys = folio::ReadProjectChoiceKeys(row.folder);
-        AddEntryNodes(groups[kAuthorGroup], keys.authors);
-        AddEntryNodes(groups[kGenreGroup], keys.genres);
-        AddEntryNodes(groups[kSeriesGroup], keys.series);
+        choice.AddProject(row.id, row.folder);
+        for (const ChoiceGroup& group : kChoiceGroups)
+            AddEntryNodes(groups[group.group], choice.Chosen(row.id, group.list));
     });
-}
-
-void ProjectTreePanel::AddProjectGroupNodes(long long projectId, std::string_view section, QTreeWidgetItem* groupNode)
-{
-    const std::string folder = context_.ProjectFolder(projectId);
-    if (folder.empty()) return; // no such project: nothing to list
-    const folio::IniFile config(folder + std::string(folio::projectkeys::ConfigFileName));
-    AddEntryNodes(groupNode, folio::ReadChoiceNames(config, section));
 }
 
 QTreeWidgetItem* ProjectTreePanel::FindProjectNode(long long projectId) const
@@ -148,6 +148,14 @@ void ProjectTreePanel::SetGroupEntries(QTreeWidgetItem* groupNode, const std::ve
     TreeUpdate update(treeUpdates_);
     qDeleteAll(groupNode->takeChildren());
     AddEntryNodes(groupNode, names);
+}
+
+void ProjectTreePanel::ChosenChanged(long long projectId, const folio::ChoiceList& list)
+{
+    for (const ChoiceGroup& group : kChoiceGroups)
+        if (group.list.section == list.section)
+            if (QTreeWidgetItem* node = FindGroupNode(projectId, QString::fromUtf8(kGroups[group.group].caption)))
+                SetGroupEntries(node, context_.Choice().Chosen(projectId, list));
 }
 
 bool ProjectTreePanel::IsProjectQueued(long long projectId) const

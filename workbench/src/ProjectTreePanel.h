@@ -6,7 +6,8 @@
 // Nodes: a project node per row (data: the project id; image 0 open, 1 closed), under it
 // seven group nodes (data: the page code, the page's index + 1), and under "Автор", "Жанр"
 // and "Серия" one entry node per key of the project's [authors], [genres], [series]
-// (data 0).
+// (data 0), as the context's ChoiceModel holds them: the tree lists its projects there and
+// follows every choice saved.
 
 #include "PageContext.h"
 
@@ -23,7 +24,7 @@ class QMenu;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class ProjectTreePanel : public QObject {
+class ProjectTreePanel : public QObject, private folio::ChoiceObserver {
     Q_OBJECT
 public:
     explicit ProjectTreePanel(PageContext& context);
@@ -39,8 +40,6 @@ public:
     // Rebuilds the whole tree from "projects.tbl"; with no current project the first row's
     // project becomes current. A bad row fails after the nodes before it were built.
     void LoadProjectTree();
-    // Adds the keys of the project's section as entry nodes under the group node.
-    void AddProjectGroupNodes(long long projectId, std::string_view section, QTreeWidgetItem* groupNode);
     bool IsProjectQueued(long long projectId) const;
     // The first project node of the project, or null.
     QTreeWidgetItem* FindProjectNode(long long projectId) const;
@@ -69,6 +68,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ChosenChanged(long long projectId, const folio::ChoiceList& list) override;
     QTreeWidgetItem* AddNode(QTreeWidgetItem* parent, const QString& text, long long data, int image);
     void AddEntryNodes(QTreeWidgetItem* groupNode, const std::vector<std::string>& keys);
     // Before the current project changes (a click, adding, deleting): its options and the active

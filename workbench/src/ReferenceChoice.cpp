@@ -2,19 +2,21 @@
 
 #include "Cp1251Text.h"
 #include "ProjectFolderOnDisk.h"
-#include "ProjectTreePanel.h"
 #include "ReferenceListItem.h"
 #include "Tag.h"
-#include "settings/AppSettings.h"
 
 #include <QListWidget>
 #include <QSet>
-#include <QTreeWidgetItem>
 
-ReferenceChoice::ReferenceChoice(PageContext& context, QListWidget* list, const folio::ChoiceList& table,
-                                 QString groupCaption, bool sorted)
-    : context_(context), list_(list), table_(table), groupCaption_(std::move(groupCaption)), sorted_(sorted)
+ReferenceChoice::ReferenceChoice(PageContext& context, QListWidget* list, const folio::ChoiceList& table, bool sorted)
+    : context_(context), list_(list), table_(table), sorted_(sorted)
 {
+    context_.Choice().AddObserver(*this);
+}
+
+ReferenceChoice::~ReferenceChoice()
+{
+    context_.Choice().RemoveObserver(*this);
 }
 
 void ReferenceChoice::FillIfEmpty()
@@ -31,14 +33,10 @@ void ReferenceChoice::FillIfEmpty()
     }
 }
 
-void ReferenceChoice::ShowProjectChoice()
+void ReferenceChoice::Select(const std::vector<std::string>& names)
 {
-    const long long project = context_.CurrentProjectId();
-    SetTag(list_, project);
-    const QTreeWidgetItem* group = context_.Host().Tree().FindGroupNode(project, groupCaption_);
-    if (!group) return;
     QSet<QString> chosen;
-    for (int i = 0; i < group->childCount(); ++i) chosen.insert(group->child(i)->text(0));
+    for (const std::string& name : names) chosen.insert(FromCp1251(name));
     list_->clearSelection();
     for (int i = 0; i < list_->count(); ++i) {
         QListWidgetItem* entry = list_->item(i);
@@ -48,21 +46,38 @@ void ReferenceChoice::ShowProjectChoice()
     }
 }
 
+void ReferenceChoice::ShowProjectChoice()
+{
+    const long long project = context_.CurrentProjectId();
+    SetTag(list_, project);
+    folio::ChoiceModel& model = context_.Choice();
+    if (!model.HasProject(project)) return;
+    Select(model.Chosen(project, table_));
+}
+
 void ReferenceChoice::SaveProjectChoice()
 {
     const long long project = Tag(list_);
     if (project == 0) return;
     const std::string folder = WritableProjectFolder(context_, project);
     if (folder.empty()) return;
-    ProjectTreePanel& tree = context_.Host().Tree();
-    QTreeWidgetItem* group = tree.FindGroupNode(project, groupCaption_);
     std::vector<std::string> selected;
-    if (group)
-        for (int i = 0; i < list_->count(); ++i)
-            if (list_->item(i)->isSelected()) selected.push_back(ToCp1251(list_->item(i)->text()));
-    folio::IniFile config(folder + std::string(folio::projectkeys::ConfigFileName));
-    const std::vector<std::string> saved = folio::SaveChoice(config, context_.DatabaseFolder(), table_, selected);
-    if (group) tree.SetGroupEntries(group, saved);
+    for (int i = 0; i < list_->count(); ++i)
+        if (list_->item(i)->isSelected()) selected.push_back(ToCp1251(list_->item(i)->text()));
+    saving_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{saving_};
+    context_.Choice().Save(project, folder, context_.DatabaseFolder(), table_, selected);
+}
+
+void ReferenceChoice::ChosenChanged(long long projectId, const folio::ChoiceList& list)
+{
+    if (saving_ || list.section != table_.section) return;
+    FillIfEmpty();
+    SetTag(list_, projectId);
+    Select(context_.Choice().Chosen(projectId, table_));
 }
 
 std::optional<QString> ReferenceChoice::FirstSelected() const
@@ -70,4 +85,29 @@ std::optional<QString> ReferenceChoice::FirstSelected() const
     for (int i = 0; i < list_->count(); ++i)
         if (list_->item(i)->isSelected()) return list_->item(i)->text();
     return std::nullopt;
+}
+
+void LoadSeriesNumber(PageContext& context)
+{
+    const long long project = context.CurrentProjectId();
+    if (project == 0) return;
+    context.Choice().LoadNumber(project, context.CurrentProjectFolder());
+}
+
+void SaveSeriesNumber(PageContext& context)
+{
+    folio::ChoiceModel& model = context.Choice();
+    if (model.NumberProject() <= 0) return;
+    model.SaveNumber(WritableProjectFolder(context, model.NumberProject()));
+}
+
+void DetectAuthorsByAliases(PageContext& context, const QString& text)
+{
+    const long long project = context.CurrentProjectId();
+    if (project != 0) {
+        const std::string folder = WritableProjectFolder(context, project);
+        if (!folder.empty())
+            context.Choice().ChooseAuthorsNamedIn(project, folder, context.DatabaseFolder(), ToCp1251(text));
+    }
+    SaveSeriesNumber(context);
 }

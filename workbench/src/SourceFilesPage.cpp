@@ -1,12 +1,11 @@
 #include "SourceFilesPage.h"
 
-#include "AuthorsPage.h"
 
 #include "Cp1251Text.h"
 #include "Dialogs.h"
 #include "FlatCheckBox.h"
 #include "PageContext.h"
-#include "ProjectSettingsPage.h"
+#include "ReferenceChoice.h"
 #include "Tag.h"
 #include "WaitCursor.h"
 
@@ -252,8 +251,7 @@ void SourceFilesPage::SourceFilesLBDblClick()
 
 void SourceFilesPage::DetectAuthors()
 {
-    auto& authors = static_cast<AuthorsPage&>(context_.Host().PageAt(static_cast<int>(PageId::Authors)));
-    authors.DetectAuthorsByAliases(SrcFileMemo->toPlainText());
+    DetectAuthorsByAliases(context_, SrcFileMemo->toPlainText());
 }
 
 void SourceFilesPage::SrcFileMemoKeyDown(int key, Qt::KeyboardModifiers modifiers)
@@ -363,7 +361,7 @@ void SourceFilesPage::SetProjectName()
 
 void SourceFilesPage::Preview()
 {
-    auto& settingsPage = static_cast<ProjectSettingsPage&>(context_.Host().PageAt(static_cast<int>(PageId::Project)));
+    PageHost& host = context_.Host(); // the paragraph choice is the settings page's
     const std::string folder = context_.CurrentProjectFolder();
     for (;;) {
         std::vector<std::string> lines = ViewerLines(SrcFileMemo);
@@ -371,17 +369,17 @@ void SourceFilesPage::Preview()
         const QString before = SrcFileMemo->toPlainText();
         folio::FormatOptions options;
         options.AfterEmptyLine = CheckBox("PgAfterEmptyCB");
-        options.SentenceBreaks = settingsPage.AbzItemIndex() == 1;
+        options.SentenceBreaks = host.AbzItemIndex() == 1;
         options.PostProcess = CheckBox("VornProcessCB");
         folio::FormatResult result = folio::FormatText(lines, options);
         if (CheckBox("RAfterCB")) folio::ApplyReplacementTable(folder, "rafter.tbl", result.lines);
         SetViewerLines(SrcFileMemo, result.lines);
-        if (settingsPage.AbzItemIndex() != 0) break;
+        if (host.AbzItemIndex() != 0) break;
         if (result.ManyIndents) {
-            settingsPage.SetAbzItemIndex(2);
+            host.SetAbzItemIndex(2);
             break;
         }
-        settingsPage.SetAbzItemIndex(1);
+        host.SetAbzItemIndex(1);
         SrcFileMemo->setPlainText(before);
     }
     context_.Host().SaveProjectOptions();
