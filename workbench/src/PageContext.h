@@ -22,6 +22,7 @@
 class ProjectTreePanel;
 class QWidget;
 class TabPage;
+class WindowFeedback;
 
 namespace folio {
 class ProcessingQueue;
@@ -65,6 +66,9 @@ public:
     folio::ProcessingQueue& Queue() { return queue_; }
     PageHost& Host() { return *host_; }
     void SetHost(PageHost* host) { host_ = host; }
+    // The window's status bar and busy indicator.
+    WindowFeedback& Feedback() { return *feedback_; }
+    void SetFeedback(WindowFeedback* feedback) { feedback_ = feedback; }
 
     const std::string& ProgramFolder() const { return programFolder_; }
     // Fixed at start-up (FixDatabaseFolder); empty before.
@@ -106,6 +110,7 @@ private:
     folio::IniFile settings_;
     folio::ProcessingQueue& queue_;
     PageHost* host_ = nullptr;
+    WindowFeedback* feedback_ = nullptr;
     std::string programFolder_;
     std::string databaseFolder_;
     long long currentId_ = 0;

@@ -7,6 +7,7 @@
 #include "ProjectSettingsPage.h"
 #include "SourceFilesPage.h"
 #include "WaitCursor.h"
+#include "WindowFeedback.h"
 
 #include "io/Error.h"
 #include "pipeline/Basename.h"
@@ -15,6 +16,7 @@
 #include "pipeline/TextPipeline.h"
 #include "queue/ProcessingQueue.h"
 #include "settings/AppSettings.h"
+#include "text/FileNameText.h"
 #include "workers/VtProcessText.h"
 
 #include <QApplication>
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <filesystem>
 #include <future>
 
 namespace {
@@ -41,12 +44,20 @@ private:
     QPushButton* button_;
 };
 
-folio::ChildWait WaitRepainting()
+// For a converter run beside the window's thread (WindowFeedback::RunPainted).
+folio::ChildWait ConverterWait()
 {
     folio::ChildWait wait;
     wait.bound = ProjectProcessing::kConverterBound;
-    wait.whileWaiting = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
     return wait;
+}
+
+QString FileNames(const std::vector<std::string>& files)
+{
+    QStringList names;
+    for (const std::string& file : files)
+        names << QString::fromStdString(folio::FileNameToUtf8(std::filesystem::path(file).filename().string()));
+    return names.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -87,23 +98,33 @@ void ProjectProcessing::ProcessBitBtnClick()
 
     DisabledButton button(settingsPage_.ProcessBitBtn);
     WaitCursor cursor;
+    WindowFeedback& feedback = context_.Feedback();
+    WindowFeedback::Busy busy(feedback);
     if (again) {
         // The options as the page shows them.
         host.SaveProjectOptions();
         const folio::IniFile config(configFile);
         const folio::ProcessingOptions options = folio::ProcessingOptions::ReadStored(config);
-        folio::SourceText source;
-        try {
-            const std::string name = Read(config, folio::projectkeys::Source);
-            if (name.empty()) throw folio::Error("no source");
-            source = folio::ReadSourceFile(folder + name);
-        } catch (const folio::Error&) {
+        busy.Step(QStringLiteral("Обработка текста"));
+        const std::string name = Read(config, folio::projectkeys::Source);
+        std::optional<folio::SourceText> source = feedback.RunPainted([&]() -> std::optional<folio::SourceText> {
+            try {
+                if (name.empty()) return std::nullopt;
+                return folio::ReadSourceFile(folder + name);
+            } catch (const folio::Error&) {
+                return std::nullopt;
+            }
+        });
+        if (!source) {
             context_.GetDialogs().ShowMessage(context_.Window(), kNoSource);
-            source = {};
+            source.emplace();
         }
-        const std::vector<std::string> lines = folio::ProcessSourceLines(std::move(source.lines), options, folder,
-                                                                         context_.DatabaseFolder(), source.wasUtf8);
-        folio::WriteTextFile(folder + basename + ".txt", lines);
+        const std::string dbFolder = context_.DatabaseFolder();
+        feedback.RunPainted([&] {
+            const std::vector<std::string> lines =
+                folio::ProcessSourceLines(std::move(source->lines), options, folder, dbFolder, source->wasUtf8);
+            folio::WriteTextFile(folder + basename + ".txt", lines);
+        });
         host.SaveProjectOptions();
         folio::IniFile(configFile).WriteBool(folio::projectkeys::Options, "ProcessCB", true);
         host.LoadProjectOptions();
@@ -111,11 +132,11 @@ void ProjectProcessing::ProcessBitBtnClick()
     host.SaveProjectOptions();
     // The book carries this project's title, whatever the files page showed last.
     filesPage_.Title->UpdateTitle(false);
-    BuildOutputs(folder, Read(folio::IniFile(configFile), folio::projectkeys::BaseName));
+    BuildOutputs(folder, Read(folio::IniFile(configFile), folio::projectkeys::BaseName), busy);
     host.LoadProjectOptions();
 }
 
-void ProjectProcessing::BuildOutputs(const std::string& folder, const std::string& basename)
+void ProjectProcessing::BuildOutputs(const std::string& folder, const std::string& basename, WindowFeedback::Busy& busy)
 {
     const folio::Folders folders = context_.CurrentFolders();
     const folio::OutputTarget target{folder, folders.jobs, folders.program, basename};
@@ -127,9 +148,21 @@ void ProjectProcessing::BuildOutputs(const std::string& folder, const std::strin
     const auto show = [&](const folio::BuildResult& r) {
         if (!r.Built()) context_.GetDialogs().ShowMessage(context_.Window(), QString::fromUtf8(r.FullMessage().c_str()));
     };
-    if (box("CreatePDBCB")) show(folio::BuildPdb(target, Read(context_.Settings(), folio::appkeys::ConvertersPdbMaker), title, WaitRepainting()));
-    if (box("CreateZIPCB")) show(folio::BuildZip(target));
-    if (box("CreateWSLCB")) show(folio::BuildZtxt(target, Read(context_.Settings(), folio::appkeys::ConvertersZtxtMaker), title, WaitRepainting()));
+    WindowFeedback& feedback = context_.Feedback();
+    if (box("CreatePDBCB")) {
+        busy.Step(QStringLiteral("PDB"));
+        const std::string maker = Read(context_.Settings(), folio::appkeys::ConvertersPdbMaker);
+        show(feedback.RunPainted([&] { return folio::BuildPdb(target, maker, title, ConverterWait()); }));
+    }
+    if (box("CreateZIPCB")) {
+        busy.Step(QStringLiteral("ZIP"));
+        show(feedback.RunPainted([&] { return folio::BuildZip(target); }));
+    }
+    if (box("CreateWSLCB")) {
+        busy.Step(QStringLiteral("zTXT"));
+        const std::string maker = Read(context_.Settings(), folio::appkeys::ConvertersZtxtMaker);
+        show(feedback.RunPainted([&] { return folio::BuildZtxt(target, maker, title, ConverterWait()); }));
+    }
 }
 
 void ProjectProcessing::AddToThreadQueueButtonClick()
@@ -164,12 +197,20 @@ std::optional<folio::WorkerProject> ProjectProcessing::TakeNextProject()
     project.programFolder = folders.program;
     project.jobFolder = folders.jobs;
     project.pdbMaker = Read(context_.Settings(), folio::appkeys::ConvertersPdbMaker);
+    queuedNames_[project.projectId] = FromCp1251(top->name);
     return project;
 }
 
 void ProjectProcessing::RemoveFinishedProject(const folio::WorkerProject& project)
 {
     context_.Queue().RemoveProject(project.projectId);
+}
+
+QString ProjectProcessing::QueuedName(long long projectId) const
+{
+    const auto found = queuedNames_.find(projectId);
+    return QStringLiteral("«") + (found != queuedNames_.end() ? found->second : QString::number(projectId)) +
+           QStringLiteral("»");
 }
 
 void ProjectProcessing::ReportWorkerProblem(long long projectId, const QString& text)
@@ -179,7 +220,26 @@ void ProjectProcessing::ReportWorkerProblem(long long projectId, const QString& 
         this,
         [this, projectId, text] {
             context_.GetDialogs().ShowError(context_.Window(),
-                                            QStringLiteral("Фоновая обработка проекта %1: %2").arg(projectId).arg(text));
+                                            QStringLiteral("Фоновая обработка проекта %1: %2").arg(QueuedName(projectId), text));
+        },
+        Qt::QueuedConnection);
+}
+
+void ProjectProcessing::ReportWorkerOutcome(long long projectId, const folio::ProjectOutcome& outcome)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, projectId, outcome] {
+            const QString project = QStringLiteral("Проект ") + QueuedName(projectId);
+            switch (outcome.status) {
+            case folio::ProjectOutcome::Status::Processed:
+                context_.Feedback().ShowStatus(project + QStringLiteral(" обработан: ") + FileNames(outcome.made));
+                break;
+            default:
+                context_.Feedback().ShowStatus(project + QStringLiteral(" снят с очереди без обработки: ") +
+                                               QString::fromUtf8(outcome.reason.c_str()));
+                break;
+            }
         },
         Qt::QueuedConnection);
 }
@@ -217,6 +277,7 @@ std::unique_ptr<folio::TVtProcessText> ProjectProcessing::MakeWorker()
             wait.bound = kConverterBound;
             wait.stop = stop;
             const folio::ProjectOutcome outcome = folio::ProcessProject(project, wait);
+            ReportWorkerOutcome(project.projectId, outcome);
             for (const std::string& failure : outcome.failures)
                 ReportWorkerProblem(project.projectId, QString::fromUtf8(failure.c_str()));
         },

@@ -73,6 +73,8 @@ ProjectTreePanel::ProjectTreePanel(PageContext& context) : QObject(&context), co
     DelPMN = item("DelPMN", QStringLiteral("Удалить проект"), &ProjectTreePanel::DelPMNClick);
     AddPMN = item("AddPMN", QStringLiteral("Добавить проект"), &ProjectTreePanel::AddPMNClick);
     AddDirPMN = item("AddDirPMN", QStringLiteral("Добавить по каталогу"), &ProjectTreePanel::AddDirPMNClick);
+    ShowPopupKeys();
+    connect(ProjectsPM, &QMenu::aboutToShow, this, &ProjectTreePanel::UpdatePopupItems);
     connect(ProjectTreeView, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { ProjectsPM->popup(ProjectTreeView->viewport()->mapToGlobal(at)); });
 }
@@ -109,6 +111,7 @@ void ProjectTreePanel::LoadProjectTree()
         AddEntryNodes(groups[kGenreGroup], keys.genres);
         AddEntryNodes(groups[kSeriesGroup], keys.series);
     });
+    HighlightCurrentProject();
 }
 
 void ProjectTreePanel::AddProjectGroupNodes(long long projectId, std::string_view section, QTreeWidgetItem* groupNode)
