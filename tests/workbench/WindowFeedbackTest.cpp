@@ -179,6 +179,8 @@ void WindowFeedbackTest::immediateProcessingShowsItsStepsWhileTheButtonWaits()
     watch.stop();
 
     QCOMPARE(seen, QStringList({"Обработка текста", "PDB", "ZIP"}));
+    // A line at the bottom, not a share of the window.
+    QVERIFY(Find<QStatusBar>(form, "MainStatusBar")->height() < form.height() / 10);
     QVERIFY(!step->isVisible() && !bar->isVisible() && button->isEnabled());
     // The click returned with the books made.
     QVERIFY(fs::exists(f.project(1) / "pushka_book.txt"));

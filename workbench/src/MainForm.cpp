@@ -160,6 +160,7 @@ void TMainForm::BuildWindow(SiteBrowserFactory browserFactory)
     connect(PageControl, &QTabWidget::currentChanged, this, &TMainForm::PageChanged);
 
     layout->addWidget(feedback_->MainStatusBar);
+    layout->setStretchFactor(Splitter1, 1); // the status bar keeps its own height
     // Renames and closings come as list changes, a new current project as its own signal.
     connect(context_, &PageContext::currentProjectChanged, this, &TMainForm::ShowCurrentProjectInCaption);
     connect(context_, &PageContext::projectListChanged, this, &TMainForm::ShowCurrentProjectInCaption);

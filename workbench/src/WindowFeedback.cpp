@@ -11,6 +11,7 @@ WindowFeedback::WindowFeedback(QWidget* window) : QObject(window)
     MainStatusBar = new QStatusBar(window);
     MainStatusBar->setObjectName(QStringLiteral("MainStatusBar"));
     MainStatusBar->setSizeGripEnabled(false);
+    MainStatusBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     BusyStepLabel = new QLabel;
     BusyStepLabel->setObjectName(QStringLiteral("BusyStepLabel"));
     BusyProgressBar = new QProgressBar;
