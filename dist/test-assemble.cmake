@@ -234,6 +234,11 @@ endif()
 # Settings: every [folders] name is a folder of the program folder; the
 # template named by [templates] "webform" is there with every placeholder.
 check_text("folioset.ini")
+# It holds the FTP password: readable by its owner only.
+execute_process(COMMAND stat -c %a "${DEST}/folioset.ini" OUTPUT_VARIABLE ini_mode OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT ini_mode STREQUAL "600")
+  fail("folioset.ini: mode ${ini_mode}, not 600")
+endif()
 text_lines("${DEST}/folioset.ini" ini)
 set(section "")
 set(folder_keys "")
@@ -267,7 +272,7 @@ if(webform STREQUAL "")
 else()
   check_text("templates/${webform}")
   file(READ "${DEST}/templates/${webform}" page)
-  foreach(placeholder IN ITEMS TITLE DESCRIPTION CITATE JPG_FILE ZIP_FILE PDB_FILE
+  foreach(placeholder IN ITEMS TITLE DESCRIPTION CITATE JPG_FILE ZIP_FILE PDB_FILE EPUB_FILE FB2_FILE
                                SERIES_NAME SERIES_ID SERIES_NUM STORY_CHECKED GENRE_ITEM AUTHOR_ITEM)
     string(FIND "${page}" "%${placeholder}%" at)
     if(NOT (at GREATER -1))

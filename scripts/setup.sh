@@ -9,10 +9,11 @@ packages=(
   qt6-base-dev libgl-dev libxkbcommon-dev
   # the site page's browser window; Qt's own Russian texts for the standard buttons
   qt6-webengine-dev qt6-translations-l10n
-  libcurl4-openssl-dev libzip-dev zlib1g-dev libpcre2-dev
+  libcurl4-openssl-dev libzip-dev libdeflate-dev zlib1g-dev libpcre2-dev libxml2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  # site exchange tests: loopback FTP(S) server, proxy, test certificates
-  python3-pyftpdlib python3-openssl tinyproxy-bin openssl
+  # site exchange tests: loopback FTP(S) servers (the tests start vsftpd with their own
+  # configuration, never the system's service), proxy, test certificates
+  python3-pyftpdlib python3-openssl vsftpd tinyproxy-bin openssl
   # window tests and screenshots
   xvfb xauth fonts-dejavu-core libgl1-mesa-dri
   # fuzzing runtime for clang
@@ -21,8 +22,12 @@ packages=(
   libreoffice-writer-nogui libreoffice-dev hyperfine
   # the PDB converter's benchmark peer
   txt2pdbdoc
+  # the book archive checked by another reader than our own
+  unzip
   # the Debian package, its checks and the screenshots
   dpkg-dev fakeroot file desktop-file-utils appstream libxml2-utils man-db imagemagick xdotool lintian
+  # the EPUB books' validator (the FB2 books are checked by xmllint against the schema)
+  epubcheck
 )
 
 missing=()

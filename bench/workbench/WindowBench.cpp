@@ -1,6 +1,7 @@
 // The main window on a program folder of many projects: building the tree, and a click on a
 // project (save the options of the project left, hide and show the settings page, load the
-// options of the project chosen). The folder is made by make-projects.py.
+// options of the project chosen); F5 on a source folder of many files. The folders are made
+// by make-projects.py.
 
 #include "MainForm.h"
 #include "ProjectTreePanel.h"
@@ -13,6 +14,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -88,6 +90,34 @@ BENCHMARK(BM_ProjectClick)->Arg(2000)->Unit(benchmark::kMillisecond)->MeasurePro
 // The group "Автор" of another project: the project changes and the group's page opens.
 void BM_GroupClick(benchmark::State& state) { clickBetweenTwoProjects(state, 2); }
 BENCHMARK(BM_GroupClick)->Arg(2000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// F5 on a source folder of N files, from an empty tree: one project per file. Each run
+// starts from a fresh folder, made outside the clock.
+void BM_AddProjectsFromFolder(benchmark::State& state)
+{
+    const int files = static_cast<int>(state.range(0));
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / ("folio-window-bench-f5-" + std::to_string(files))).string();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string command = std::string("python3 '") + FOLIO_MAKE_PROJECTS + "' '" + folder + "' 0";
+        if (std::system(command.c_str()) != 0) throw std::runtime_error("cannot make " + folder);
+        std::filesystem::create_directories(folder + "/source");
+        for (int i = 0; i < files; ++i) std::ofstream(folder + "/source/book" + std::to_string(i) + ".txt") << "text\r\n";
+        auto form = std::make_unique<TMainForm>(
+            MainFormOptions{QString::fromStdString(folder + "/folioset"), std::make_shared<FailingDialogs>(), {}});
+        form->show();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        form->Tree().AddProjectsFromFolder();
+        state.PauseTiming();
+        if (form->Tree().ProjectTreeView->topLevelItemCount() != files) throw std::runtime_error("projects missing");
+        form.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AddProjectsFromFolder)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(3)
+    ->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace
 

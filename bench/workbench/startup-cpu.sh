@@ -37,8 +37,14 @@ python3 "$here/make-projects.py" "$work/empty" 0
 cp "$binary" "$work/full/folioset"
 cp "$binary" "$work/empty/folioset"
 
-empty=$(for _ in $(seq "$runs"); do measure "$work/empty"; done | median)
-full=$(for _ in $(seq "$runs"); do measure "$work/full"; done | median)
+# Interleaved: an empty start, then a full one, RUNS times, so that both see the same load.
+: > "$work/empty.ms"; : > "$work/full.ms"
+for _ in $(seq "$runs"); do
+  measure "$work/empty" >> "$work/empty.ms"
+  measure "$work/full" >> "$work/full.ms"
+done
+empty=$(median < "$work/empty.ms")
+full=$(median < "$work/full.ms")
 echo "empty folder:    ${empty} ms CPU (median of $runs)"
 echo "$count projects: ${full} ms CPU (median of $runs)"
 echo "difference:      $((full - empty)) ms"

@@ -61,6 +61,9 @@ size_t readFile(char* buffer, size_t size, size_t count, void* user)
     return n;
 }
 
+// What a size query "receives" (its Content-Length lines) is nobody's business but libcurl's.
+size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
+
 int checkCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
     const auto* cancelled = static_cast<const std::function<bool()>*>(user);
@@ -95,7 +98,7 @@ FtpClient::FtpClient() = default;
 
 FtpClient::~FtpClient() { Logout(); }
 
-bool FtpClient::Login(const FtpLogin& login)
+bool FtpClient::Login(const FtpLogin& login, const std::function<bool()>& cancelled)
 {
     Logout();
     EnsureCurlInitialised();
@@ -118,6 +121,8 @@ bool FtpClient::Login(const FtpLogin& login)
     curl_easy_setopt(h, CURLOPT_USERNAME, login.user.c_str());
     curl_easy_setopt(h, CURLOPT_PASSWORD, login.password.c_str());
     curl_easy_setopt(h, CURLOPT_PROXY, ""); // never through an environment's proxy
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, discard);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, discard);
     curl_easy_setopt(h, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
     curl_easy_setopt(h, CURLOPT_FTP_USE_EPSV, 0L); // plain PASV, as every server knows it
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, login.connectSeconds);
@@ -128,11 +133,16 @@ bool FtpClient::Login(const FtpLogin& login)
                      : login.tls == FtpTls::Off    ? CURLUSESSL_NONE
                                                    : CURLUSESSL_TRY;
     curl_easy_setopt(h, CURLOPT_USE_SSL, tls);
+    curl_easy_setopt(h, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2));
     if (!login.caFile.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, login.caFile.c_str());
     // Login and change to the user folder, nothing else.
     curl_easy_setopt(h, CURLOPT_URL, baseUrl_.c_str());
     curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, checkCancel);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &cancelled);
     const CURLcode rc = curl_easy_perform(h);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 1L);
     if (rc != CURLE_OK) {
         lastError_ = handle_->error[0] ? handle_->error : curl_easy_strerror(rc);
         handle_.reset();
@@ -184,6 +194,24 @@ bool FtpClient::StoreFile(const std::filesystem::path& localFile, const std::str
     // A builder still writing the file: what left is not the finished file.
     if (!(identityOf(after) == identityOf(before)) || sent != before.st_size) {
         lastError_ = "файл " + localFile.filename().string() + " изменился во время передачи";
+        return false;
+    }
+    // The size the server holds now: a data connection cut short on the way still gets 226.
+    curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+    handle_->error[0] = '\0';
+    const CURLcode sizeRc = curl_easy_perform(h);
+    curl_easy_setopt(h, CURLOPT_NOBODY, 0L);
+    curl_off_t remoteSize = -1;
+    if (sizeRc == CURLE_OK) curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &remoteSize);
+    if (sizeRc != CURLE_OK) {
+        lastError_ = "сервер не сообщает размер файла " + remoteName + ": " +
+                     (handle_->error[0] ? std::string(handle_->error) : curl_easy_strerror(sizeRc));
+        return false;
+    }
+    // A server that knows no SIZE (-1) leaves the confirmation to its 226.
+    if (remoteSize >= 0 && remoteSize != before.st_size) {
+        lastError_ = "на сервере файл " + remoteName + " " + std::to_string(remoteSize) + " байт вместо " +
+                     std::to_string(before.st_size);
         return false;
     }
     if (sentIdentity) *sentIdentity = identityOf(before);

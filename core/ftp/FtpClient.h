@@ -1,7 +1,10 @@
 #pragma once
 // The FTP client of the upload queue, on libcurl: one control connection from Login to
 // Logout, passive data connections, binary type, one STOR per file. Explicit TLS
-// ("AUTH TLS") is used when the server offers it, and can be required.
+// ("AUTH TLS") is used when the server offers it, and can be required; the data connections
+// are then protected too (PROT P). TLS stays at version 1.2: servers that insist that a data
+// connection resumes the control connection's session (vsftpd as shipped) refuse the data
+// connections of a TLS 1.3 client whose session ticket has not arrived yet.
 //
 // Messages never carry the password: it is handed to libcurl as an option, never in a URL.
 
@@ -50,11 +53,13 @@ public:
     FtpClient(const FtpClient&) = delete;
     FtpClient& operator=(const FtpClient&) = delete;
 
-    // Connects, logs in and changes to the user folder. False when any of them fails.
-    bool Login(const FtpLogin& login);
+    // Connects, logs in and changes to the user folder. False when any of them fails, or when
+    // `cancelled` turned true meanwhile (asked about once a second and more often).
+    bool Login(const FtpLogin& login, const std::function<bool()>& cancelled = {});
     // Stores the local file under remoteName in the user folder (no resume). True only when
-    // the server confirmed the transfer and took every byte of the file, and the file did
-    // not change meanwhile; `sent` then tells which version of the file left.
+    // the server confirmed the transfer, the size it then reports for the file (SIZE) is the
+    // local size, and the file did not change meanwhile; `sent` then tells which version of
+    // the file left. A server that answers 226 for a file cut short is caught by the size.
     bool StoreFile(const std::filesystem::path& localFile, const std::string& remoteName,
                    const std::function<bool()>& cancelled = {}, FileIdentity* sent = nullptr);
     // QUIT and close; harmless when not connected.

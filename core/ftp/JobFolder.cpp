@@ -18,11 +18,12 @@ bool isMkstempSuffix(std::string_view s)
 }
 
 // The temporaries of the writers that put jobs into the folder, each renamed over its job
-// when complete: WriteFileAtomic's "." + name + ".tmp-XXXXXX", and the "name.XXXXXX" of the
+// when complete: WriteFileAtomic's "." + name + ".tmp-PID-XXXXXX" (".tmp-XXXXXX" before), the
+// sender's own hold of a job it just sent, and the "name.XXXXXX" of the
 // PDB converter and of the ZIP library.
 bool isWriteInProgress(const std::string& name)
 {
-    if (name.size() >= 12 && name[0] == '.' && name.compare(name.size() - 11, 5, ".tmp-") == 0) return true;
+    if (name.size() >= 12 && name[0] == '.' && name.find(".tmp-", 1) != std::string::npos) return true;
     if (name.size() < 12 || name[name.size() - 7] != '.') return false;
     if (!isMkstempSuffix(std::string_view(name).substr(name.size() - 6))) return false;
     const std::string_view stem = std::string_view(name).substr(0, name.size() - 7);

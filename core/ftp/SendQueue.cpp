@@ -27,15 +27,26 @@ FtpConnection MakeFtpConnection(const std::string& host, const std::string& user
 SendOutcome SendQueue(TVtFTPSend& sender, const FtpConnection& c, const std::string& jobFolder,
                       std::vector<std::string>& jobs, const SendQueueHooks& hooks)
 {
-    if (jobs.empty() || !sender.Suspended()) return SendOutcome::NothingToSend;
+    if (jobs.empty() || !sender.Suspended() || !sender.BeginSend()) return SendOutcome::NothingToSend;
+    struct SendGuard {
+        TVtFTPSend& sender;
+        ~SendGuard() { sender.EndSend(); }
+    } guard{sender};
+    const auto stop = [&] {
+        sender.Suspend();
+        sender.Disconnect(); // breaks a login or a transfer off
+        return SendOutcome::Stopped;
+    };
     {
         std::atomic<bool> loggedIn{false};
         std::thread login([&] {
             sender.Connect(c.host, c.port, c.userDir, c.userName, c.password, c.security);
             loggedIn = true;
         });
-        hooks.waitUntil([&] { return loggedIn.load(); });
+        const bool waited = hooks.waitUntil([&] { return loggedIn.load(); });
+        if (!waited) sender.Disconnect();
         login.join();
+        if (!waited) return stop();
     }
     if (!sender.Connected()) return SendOutcome::ConnectFailed;
     while (!jobs.empty()) {
@@ -43,7 +54,7 @@ SendOutcome SendQueue(TVtFTPSend& sender, const FtpConnection& c, const std::str
         sender.SetJob(jobFolder, fileName);
         if (hooks.sending) hooks.sending(fileName);
         sender.Resume();
-        hooks.waitUntil([&] { return sender.Suspended(); });
+        if (!hooks.waitUntil([&] { return sender.Suspended(); })) return stop();
         if (!sender.Sent()) {
             sender.Disconnect();
             return SendOutcome::TransferFailed;

@@ -30,18 +30,22 @@ enum class SendOutcome {
     ConnectFailed, // "Ошибка при коннекте."
     TransferFailed,// "Ошибка при передаче"
     Done,
+    Stopped,       // the caller went away (the window closed): broken off, nothing more sent
+
 };
 
 struct SendQueueHooks {
     // Waits until done() is true, keeping the caller alive meanwhile (the window processes
-    // its events between tests).
-    std::function<void(const std::function<bool()>& done)> waitUntil;
+    // its events between tests). False when the caller is going away instead: the send is
+    // then broken off at once, the job under way stays queued.
+    std::function<bool(const std::function<bool()>& done)> waitUntil;
     std::function<void(const std::string& fileName)> sending; // before each job
     std::function<void()> jobSent;                            // after its entry left the list
 };
 
 // `jobs` is the queue list; entries leave it as their files are sent. The login runs on a
-// helper thread so that waitUntil keeps the caller responsive during it too.
+// helper thread so that waitUntil keeps the caller responsive during it too. One send per
+// sender at a time: a second call while one runs, its login included, does nothing.
 SendOutcome SendQueue(TVtFTPSend& sender, const FtpConnection& connection, const std::string& jobFolder,
                       std::vector<std::string>& jobs, const SendQueueHooks& hooks);
 

@@ -71,13 +71,12 @@ private:
 
 } // namespace
 
-ChildOutcome RunChildProcess(const std::vector<std::string>& argv, const ChildWait& wait,
-                             const std::vector<std::string>& environment)
+RunningChild::RunningChild(const std::vector<std::string>& argv, const std::vector<std::string>& environment)
+    : started_(Clock::now())
 {
-    ChildOutcome outcome;
     if (argv.empty() || argv[0].empty()) {
-        outcome.reason = "не указана программа";
-        return outcome;
+        notStarted_.reason = "не указана программа";
+        return;
     }
     std::vector<char*> cargv;
     for (const std::string& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
@@ -99,11 +98,24 @@ ChildOutcome RunChildProcess(const std::vector<std::string>& argv, const ChildWa
     pid_t pid = 0;
     const int rc = ::posix_spawn(&pid, argv[0].c_str(), setup.actions(), setup.attr(), cargv.data(), cenv.data());
     if (rc != 0) {
-        outcome.reason = DescribeErrno(rc);
-        return outcome;
+        notStarted_.reason = DescribeErrno(rc);
+        return;
     }
+    pid_ = pid;
+}
 
-    const auto deadline = Clock::now() + wait.bound;
+RunningChild::~RunningChild()
+{
+    if (pid_ > 0) EndGroup(pid_);
+}
+
+ChildOutcome RunningChild::Wait(const ChildWait& wait)
+{
+    if (pid_ <= 0) return notStarted_;
+    const pid_t pid = pid_;
+    pid_ = -1; // waited for, whatever happens below
+    ChildOutcome outcome;
+    const auto deadline = started_ + wait.bound;
     auto pause = std::chrono::milliseconds(1);
     int status = 0;
     for (;;) {
@@ -135,6 +147,13 @@ ChildOutcome RunChildProcess(const std::vector<std::string>& argv, const ChildWa
         outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     }
     return outcome;
+}
+
+ChildOutcome RunChildProcess(const std::vector<std::string>& argv, const ChildWait& wait,
+                             const std::vector<std::string>& environment)
+{
+    RunningChild child(argv, environment);
+    return child.Wait(wait);
 }
 
 std::string DescribeChildOutcome(const ChildOutcome& outcome, std::chrono::milliseconds bound)

@@ -41,6 +41,24 @@ struct ChildWait {
 ChildOutcome RunChildProcess(const std::vector<std::string>& argv, const ChildWait& wait = {},
                              const std::vector<std::string>& environment = {});
 
+// The same in two steps, for work done while the child runs: Start returns at once, Wait
+// waits within the bound counted from the start. A child never waited for is ended with
+// its group when the object goes.
+class RunningChild {
+public:
+    explicit RunningChild(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {});
+    ~RunningChild();
+    RunningChild(const RunningChild&) = delete;
+    RunningChild& operator=(const RunningChild&) = delete;
+
+    ChildOutcome Wait(const ChildWait& wait = {});
+
+private:
+    int pid_ = -1;
+    std::chrono::steady_clock::time_point started_;
+    ChildOutcome notStarted_;
+};
+
 // One line for the editor about an outcome that is not a success ("завершился с кодом 3").
 std::string DescribeChildOutcome(const ChildOutcome& outcome, std::chrono::milliseconds bound);
 

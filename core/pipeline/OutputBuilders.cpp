@@ -8,6 +8,7 @@
 #include "settings/IniFile.h"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 
@@ -40,66 +41,88 @@ void SetFlag(const OutputTarget& target, std::string_view flag)
     config.WriteBool(projectkeys::Options, flag, true);
 }
 
-BuildResult RunConverter(const OutputTarget& target, std::string_view command, std::vector<std::string> args,
-                         const std::string& output, std::string_view flag, std::string_view kind,
-                         const ChildWait& wait)
-{
-    BuildResult result;
-    result.file = output;
-    if (SplitWindowsCommandLine(command).empty()) {
-        result.status = BuildResult::Status::NoConverter;
-        result.message = kNoConverterMessage;
-        return result;
+// A converter from its start to its result; the flag is set by Finish.
+class ConverterRun {
+public:
+    ConverterRun(const OutputTarget& target, std::string_view command, std::vector<std::string> args,
+                 const std::string& output, std::string_view flag, std::string_view kind)
+        : target_(target), command_(command), output_(output), flag_(flag), kind_(kind)
+    {
+        result_.file = output;
+        if (SplitWindowsCommandLine(command).empty()) {
+            result_.status = BuildResult::Status::NoConverter;
+            result_.message = kNoConverterMessage;
+            return;
+        }
+        args[0] = ResolveProgram(args[0], target.programFolder);
+        program_ = args[0];
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(output).parent_path(), ec);
+        before_ = Stamp(output);
+        child_ = std::make_unique<RunningChild>(args);
     }
-    args[0] = ResolveProgram(args[0], target.programFolder);
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(output).parent_path(), ec);
 
-    const std::optional<FileStamp> before = Stamp(output);
-    const ChildOutcome outcome = RunChildProcess(args, wait);
-    const std::string who = "Конвертер " + std::string(kind) + " (" + std::string(command) + ")";
-    if (outcome.kind == ChildOutcome::Kind::NotStarted) {
-        result.status = BuildResult::Status::NotStarted;
-        result.message = kNotStartedMessage;
-        result.detail = who + ": " + DescribeChildOutcome(outcome, wait.bound) + " (" + args[0] + ")";
-        return result;
+    BuildResult Finish(const ChildWait& wait)
+    {
+        if (!child_) return result_;
+        const ChildOutcome outcome = child_->Wait(wait);
+        child_.reset();
+        const std::string who = "Конвертер " + std::string(kind_) + " (" + std::string(command_) + ")";
+        if (outcome.kind == ChildOutcome::Kind::NotStarted) {
+            result_.status = BuildResult::Status::NotStarted;
+            result_.message = kNotStartedMessage;
+            result_.detail = who + ": " + DescribeChildOutcome(outcome, wait.bound) + " (" + program_ + ")";
+            return result_;
+        }
+        const std::optional<FileStamp> after = Stamp(output_);
+        if (!outcome.Succeeded()) {
+            result_.message = who + " " + DescribeChildOutcome(outcome, wait.bound) + "; файл " + output_ + " не создан.";
+            return result_;
+        }
+        if (!after || (before_ && *before_ == *after)) {
+            result_.message = who + " не создал файл " + output_ + ".";
+            return result_;
+        }
+        SetFlag(target_, flag_);
+        result_.status = BuildResult::Status::Built;
+        return result_;
     }
-    const std::optional<FileStamp> after = Stamp(output);
-    if (!outcome.Succeeded()) {
-        result.message = who + " " + DescribeChildOutcome(outcome, wait.bound) + "; файл " + output + " не создан.";
-        return result;
-    }
-    if (!after || (before && *before == *after)) {
-        result.message = who + " не создал файл " + output + ".";
-        return result;
-    }
-    SetFlag(target, flag);
-    result.status = BuildResult::Status::Built;
-    return result;
+
+private:
+    const OutputTarget& target_;
+    std::string_view command_;
+    std::string output_;
+    std::string_view flag_, kind_;
+    std::string program_;
+    std::optional<FileStamp> before_;
+    std::unique_ptr<RunningChild> child_;
+    BuildResult result_;
+};
+
+std::optional<BuildResult> NoBasename(const OutputTarget& target, std::string_view command, const std::string& file)
+{
+    if (target.basename.empty() && !SplitWindowsCommandLine(command).empty())
+        return BuildResult{BuildResult::Status::NoBasename, file, std::string(kNoBasenameMessage), {}};
+    return std::nullopt;
 }
 
-} // namespace
-
-BuildResult BuildPdb(const OutputTarget& target, std::string_view pdbMaker, const std::string& title,
-                     const ChildWait& wait)
+std::unique_ptr<ConverterRun> StartPdb(const OutputTarget& target, std::string_view pdbMaker, const std::string& title)
 {
-    if (target.basename.empty() && !SplitWindowsCommandLine(pdbMaker).empty())
-        return {BuildResult::Status::NoBasename, target.PdbFile(), std::string(kNoBasenameMessage), {}};
-    return RunConverter(target, pdbMaker, PdbConverterArguments(pdbMaker, target.TextFile(), target.PdbFile(), title),
-                        target.PdbFile(), "SCreatePDBCB", "PDB", wait);
+    return std::make_unique<ConverterRun>(target, pdbMaker,
+                                          PdbConverterArguments(pdbMaker, target.TextFile(), target.PdbFile(), title),
+                                          target.PdbFile(), "SCreatePDBCB", "PDB");
 }
 
-BuildResult BuildZtxt(const OutputTarget& target, std::string_view ztxtMaker, const std::string& title,
-                      const ChildWait& wait)
+std::unique_ptr<ConverterRun> StartZtxt(const OutputTarget& target, std::string_view ztxtMaker,
+                                        const std::string& title)
 {
-    if (target.basename.empty() && !SplitWindowsCommandLine(ztxtMaker).empty())
-        return {BuildResult::Status::NoBasename, target.ZtxtFile(), std::string(kNoBasenameMessage), {}};
-    return RunConverter(target, ztxtMaker,
-                        ZtxtConverterArguments(ztxtMaker, target.ZtxtFile(), title, target.TextFile()),
-                        target.ZtxtFile(), "SCreateWSLCB", "zTXT", wait);
+    return std::make_unique<ConverterRun>(target, ztxtMaker,
+                                          ZtxtConverterArguments(ztxtMaker, target.ZtxtFile(), title, target.TextFile()),
+                                          target.ZtxtFile(), "SCreateWSLCB", "zTXT");
 }
 
-BuildResult BuildZip(const OutputTarget& target)
+// The archive without its flag.
+BuildResult WriteZip(const OutputTarget& target)
 {
     BuildResult result;
     result.file = target.ZipFile();
@@ -116,9 +139,56 @@ BuildResult BuildZip(const OutputTarget& target)
         result.message = e.what();
         return result;
     }
-    SetFlag(target, "SCreateZIPCB");
     result.status = BuildResult::Status::Built;
     return result;
+}
+
+} // namespace
+
+BuildResult BuildPdb(const OutputTarget& target, std::string_view pdbMaker, const std::string& title,
+                     const ChildWait& wait)
+{
+    if (auto r = NoBasename(target, pdbMaker, target.PdbFile())) return *r;
+    return StartPdb(target, pdbMaker, title)->Finish(wait);
+}
+
+BuildResult BuildZtxt(const OutputTarget& target, std::string_view ztxtMaker, const std::string& title,
+                      const ChildWait& wait)
+{
+    if (auto r = NoBasename(target, ztxtMaker, target.ZtxtFile())) return *r;
+    return StartZtxt(target, ztxtMaker, title)->Finish(wait);
+}
+
+BuildResult BuildZip(const OutputTarget& target)
+{
+    BuildResult result = WriteZip(target);
+    if (result.Built()) SetFlag(target, "SCreateZIPCB");
+    return result;
+}
+
+std::vector<BuildResult> BuildOutputs(const OutputTarget& target, const OutputRequest& request, const ChildWait& wait)
+{
+    // The converters are processes of their own: they run while the archive is compressed.
+    std::optional<BuildResult> pdb, ztxt;
+    std::unique_ptr<ConverterRun> pdbRun, ztxtRun;
+    if (request.pdb && !(pdb = NoBasename(target, request.pdbMaker, target.PdbFile())))
+        pdbRun = StartPdb(target, request.pdbMaker, request.title);
+    if (request.ztxt && !(ztxt = NoBasename(target, request.ztxtMaker, target.ZtxtFile())))
+        ztxtRun = StartZtxt(target, request.ztxtMaker, request.title);
+    std::optional<BuildResult> zip;
+    if (request.zip) zip = WriteZip(target);
+
+    // Then the results and flags in the order PDB, ZIP, zTXT.
+    std::vector<BuildResult> results;
+    if (pdbRun) pdb = pdbRun->Finish(wait);
+    if (pdb) results.push_back(*pdb);
+    if (zip) {
+        if (zip->Built()) SetFlag(target, "SCreateZIPCB");
+        results.push_back(*zip);
+    }
+    if (ztxtRun) ztxt = ztxtRun->Finish(wait);
+    if (ztxt) results.push_back(*ztxt);
+    return results;
 }
 
 } // namespace folio

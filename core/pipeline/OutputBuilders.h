@@ -12,6 +12,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace folio {
 
@@ -49,5 +50,17 @@ BuildResult BuildPdb(const OutputTarget& target, std::string_view pdbMaker, cons
 BuildResult BuildZtxt(const OutputTarget& target, std::string_view ztxtMaker, const std::string& title,
                       const ChildWait& wait = {});
 BuildResult BuildZip(const OutputTarget& target);
+
+struct OutputRequest {
+    bool pdb = false, zip = false, ztxt = false;
+    std::string pdbMaker, ztxtMaker; // the converter commands
+    std::string title;
+};
+
+// The outputs asked for, as BuildPdb, BuildZip and BuildZtxt would make them one after the
+// other, but with the converters running while the archive is compressed. The results, and
+// the flags, come in the order PDB, ZIP, zTXT; a stop asked by the wait ends both converters.
+std::vector<BuildResult> BuildOutputs(const OutputTarget& target, const OutputRequest& request,
+                                      const ChildWait& wait = {});
 
 } // namespace folio

@@ -9,6 +9,17 @@
 
 namespace folio {
 
+namespace {
+void RecordEbooks(ProjectOutcome& outcome, const EbookBuilds& builds)
+{
+    for (const BuildResult& r : builds.results) {
+        if (r.Built()) outcome.made.push_back(r.file);
+        else outcome.failures.push_back(r.FullMessage());
+    }
+    if (!builds.note.empty()) outcome.notes.push_back(builds.note);
+}
+} // namespace
+
 ProjectOutcome ProcessProject(const WorkerProject& project, const ChildWait& converterWait)
 {
     ProjectOutcome outcome;
@@ -30,12 +41,13 @@ ProjectOutcome ProcessProject(const WorkerProject& project, const ChildWait& con
         return outcome;
     }
 
-    const std::vector<std::string> lines = ProcessSourceLines(std::move(text.lines), options, project.projectFolder,
-                                                              project.dbFolder, text.wasUtf8);
+    std::vector<std::string> lines = ProcessSourceLines(std::move(text.lines), options, project.projectFolder,
+                                                        project.dbFolder, text.wasUtf8);
     OutputTarget target{project.projectFolder, project.jobFolder, project.programFolder,
                         Read(config, projectkeys::BaseName)};
     if (target.basename.empty()) throw Error(std::string(kNoBasenameMessage));
     WriteTextFile(target.TextFile(), lines);
+    std::vector<std::string>().swap(lines); // the builders read the file: its lines need no memory now
     config.WriteBool(projectkeys::Options, "ProcessCB", true);
     outcome.status = ProjectOutcome::Status::Processed;
     outcome.made.push_back(target.TextFile());
@@ -45,9 +57,17 @@ ProjectOutcome ProcessProject(const WorkerProject& project, const ChildWait& con
         if (r.Built()) outcome.made.push_back(r.file);
         else outcome.failures.push_back(r.FullMessage());
     };
-    if (options.CreatePDBCB) record(BuildPdb(target, project.pdbMaker, title, converterWait));
-    if (options.CreateZIPCB) record(BuildZip(target));
-    if (project.buildZtxt && options.CreateWSLCB) record(BuildZtxt(target, project.ztxtMaker, title, converterWait));
+    OutputRequest request;
+    request.pdb = options.CreatePDBCB;
+    request.zip = options.CreateZIPCB;
+    request.ztxt = project.buildZtxt && options.CreateWSLCB;
+    request.pdbMaker = project.pdbMaker;
+    request.ztxtMaker = project.ztxtMaker;
+    request.title = title;
+    for (const BuildResult& r : BuildOutputs(target, request, converterWait)) record(r);
+    if (project.ebooks.Any())
+        RecordEbooks(outcome, BuildEbooks(target, project.ebooks, project.dbFolder,
+                                          ProjectNameForBook(project.dbFolder, project.projectId)));
     return outcome;
 }
 

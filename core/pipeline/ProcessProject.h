@@ -4,6 +4,7 @@
 // Everything it needs was copied beforehand (on the window's thread), so it touches
 // nothing shared but the project's own files.
 
+#include "ebook/EbookBuilders.h"
 #include "pipeline/ChildProcess.h"
 
 #include <string>
@@ -22,6 +23,8 @@ struct WorkerProject {
     // "CreateWSLCB" asks for it, with this converter.
     bool buildZtxt = false;
     std::string ztxtMaker;
+    // [outputs] "epub" and "fb2" of the program folder's settings.
+    EbookSwitches ebooks;
 };
 
 struct ProjectOutcome {
@@ -34,6 +37,7 @@ struct ProjectOutcome {
     std::string reason;                // Dropped, NoSource: why
     std::vector<std::string> made;     // files made, text file first
     std::vector<std::string> failures; // builders that failed, one line each
+    std::vector<std::string> notes;    // said by builders that succeeded
 
     bool Complete() const { return status == Status::Processed && failures.empty(); }
 };

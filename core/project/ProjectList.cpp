@@ -2,6 +2,7 @@
 
 #include "project/ProjectFolderName.h"
 
+#include "metadata/ChoiceKey.h"
 #include "metadata/ProjectChoice.h"
 #include "settings/AppSettings.h"
 #include "table/TxtTable.h"
@@ -36,9 +37,13 @@ std::string GetProjectFolder(const Folders& folders, long long projectId)
 ProjectChoiceKeys ReadProjectChoiceKeys(const std::string& projectFolder)
 {
     if (projectFolder.empty()) return {};
+    // One read of the file for the three sections (the tree reads every project's at start).
     const IniFile config(projectFolder + std::string(projectkeys::ConfigFileName));
-    return {ReadChoiceNames(config, projectkeys::Authors), ReadChoiceNames(config, projectkeys::Genres),
-            ReadChoiceNames(config, projectkeys::Series)};
+    std::vector<std::vector<std::string>> keys =
+        config.ReadSections({projectkeys::Authors, projectkeys::Genres, projectkeys::Series});
+    for (auto& list : keys)
+        for (std::string& key : list) key = DecodeChoiceKey(key);
+    return {std::move(keys[0]), std::move(keys[1]), std::move(keys[2])};
 }
 
 } // namespace folio

@@ -45,6 +45,10 @@ inline constexpr TextKey FtpUserDir{"ftp", "userdir", ""};
 // and a certificate file to trust besides the system's (a site with a certificate of its own).
 inline constexpr TextKey FtpTls{"ftp", "tls", "auto"};
 inline constexpr TextKey FtpCaFile{"ftp", "cafile", ""};
+// Limits of each reference-list download: seconds for the whole download, megabytes of one
+// answer (0: none).
+inline constexpr IntKey SiteTimeout{"site", "timeout", 300};
+inline constexpr IntKey SiteMaxSize{"site", "maxsize", 64};
 // The main window between starts: the position of its frame, the size of its client area,
 // maximized, the tree's width. Written on closing when the editor changed them.
 inline constexpr IntKey WindowLeft{"window", "left", 0};
@@ -73,7 +77,7 @@ struct OptionBox {
     bool processingDefault;
     bool readByProcessing;
 };
-inline constexpr std::array<OptionBox, 17> OptionBoxes{{
+inline constexpr std::array<OptionBox, 19> OptionBoxes{{
     {"AddHeaderCB", true, true},
     {"RecodeCB", false, true},
     {"RBeforeCB", false, true},
@@ -89,6 +93,8 @@ inline constexpr std::array<OptionBox, 17> OptionBoxes{{
     {"SCreatePDBCB", false, false},
     {"SCreateZIPCB", false, false},
     {"SCreateWSLCB", false, false},
+    {"SCreateEPUBCB", false, false},
+    {"SCreateFB2CB", false, false},
     {"SImageSetCB", false, false},
     {"StoryCB", false, false},
 }};

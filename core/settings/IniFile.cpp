@@ -180,6 +180,17 @@ std::vector<std::string> IniFile::ReadSection(std::string_view section) const
     return keys;
 }
 
+std::vector<std::vector<std::string>> IniFile::ReadSections(const std::vector<std::string_view>& sections) const
+{
+    const Document doc = Document::load(file_);
+    std::vector<std::vector<std::string>> lists(sections.size());
+    for (size_t n = 0; n < sections.size(); ++n)
+        if (const auto s = doc.findSection(sections[n]))
+            for (size_t i = *s + 1, end = doc.sectionEnd(*s); i < end; ++i)
+                if (doc.lines[i].kind == Line::Key) lists[n].emplace_back(doc.lines[i].name());
+    return lists;
+}
+
 bool IniFile::SectionExists(std::string_view section) const
 {
     PathLock lock(file_);

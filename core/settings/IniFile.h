@@ -30,6 +30,10 @@ public:
     bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
     // Key names of the section in file order.
     std::vector<std::string> ReadSection(std::string_view section) const;
+    // Key names of several sections from one read of the file (a list per section, in the
+    // order asked). Taken without the file's lock: writers replace the file whole, so the
+    // read sees it as it was before a write or after it.
+    std::vector<std::vector<std::string>> ReadSections(const std::vector<std::string_view>& sections) const;
     bool SectionExists(std::string_view section) const;
     bool ValueExists(std::string_view section, std::string_view key) const;
 

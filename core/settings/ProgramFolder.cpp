@@ -49,8 +49,12 @@ bool CopyWithoutReplacing(const fs::path& from, const fs::path& to)
     fs::remove(part, ec);
     if (!fs::copy_file(from, part, ec))
         throw Error("Не удалось скопировать " + from.string() + " в " + part.string() + ": " + Describe(ec));
-    // The template is installed read-only; the editor's copy is his to change.
-    fs::permissions(part, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+    // The template is installed read-only; the editor's copy is his to change. The settings
+    // file holds the FTP password: only its owner reads it.
+    if (to.filename() == SettingsFileName)
+        fs::permissions(part, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
+    else
+        fs::permissions(part, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
     std::error_code linkError;
     fs::create_hard_link(part, to, linkError);
     fs::remove(part, ec);

@@ -10,10 +10,22 @@
 namespace folio {
 namespace {
 
+struct Body {
+    std::string& bytes;
+    long long maxBytes;
+    bool tooLarge = false;
+};
+
 size_t appendBody(char* data, size_t size, size_t count, void* user)
 {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
+    auto* body = static_cast<Body*>(user);
+    const size_t n = size * count;
+    if (body->maxBytes > 0 && static_cast<long long>(body->bytes.size() + n) > body->maxBytes) {
+        body->tooLarge = true;
+        return 0; // ends the transfer
+    }
+    body->bytes.append(data, n);
+    return n;
 }
 
 int checkCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
@@ -45,6 +57,10 @@ HttpGetResult HttpGet(const std::string& url, const HttpGetOptions& options)
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, options.connectSeconds);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, options.stallSeconds);
+    if (options.totalSeconds > 0) curl_easy_setopt(h, CURLOPT_TIMEOUT, options.totalSeconds);
+    if (options.maxBytes > 0) curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
+    // Every content encoding libcurl knows is undone, also one the site sends unasked.
+    curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
     // The workbench takes its proxy from its own settings only, never from the environment.
     if (options.useProxy) {
         curl_easy_setopt(h, CURLOPT_PROXY, options.proxyHost.c_str());
@@ -57,14 +73,27 @@ HttpGetResult HttpGet(const std::string& url, const HttpGetOptions& options)
     } else {
         curl_easy_setopt(h, CURLOPT_PROXY, "");
     }
+    Body body{result.body, options.maxBytes};
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &result.body);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, checkCancel);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &options.cancelled);
 
     const CURLcode rc = curl_easy_perform(h);
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.status);
+    if (const char* type = nullptr; curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
+        result.contentType = type;
+    if (body.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
+        result.detail = "ответ больше " + std::to_string(options.maxBytes) + " байт";
+        return result;
+    }
+    double seconds = 0;
+    curl_easy_getinfo(h, CURLINFO_TOTAL_TIME, &seconds);
+    if (rc == CURLE_OPERATION_TIMEDOUT && options.totalSeconds > 0 && seconds >= options.totalSeconds - 0.5) {
+        result.detail = "ответ не получен целиком за " + std::to_string(options.totalSeconds) + " с";
+        return result;
+    }
     if (rc != CURLE_OK) {
         result.detail = error[0] ? error : curl_easy_strerror(rc);
         return result;

@@ -1,6 +1,7 @@
 #include "site/ReferenceLists.h"
 
 #include "io/Error.h"
+#include "site/InternedSet.h"
 #include "table/TxtTable.h"
 #include "text/Capitals.h"
 #include "text/Cp1251.h"
@@ -127,20 +128,17 @@ ListLine ParseListLine(std::string_view line)
     const std::string_view idText = line.substr(0, semicolon);
     if (!ParseDecimalInteger(idText, result.id))
         throw Error("\"" + cp1251::ToUtf8(idText) + "\" не является целым числом");
-    std::vector<std::string_view> pieces;
-    std::string_view rest = line.substr(semicolon + 1);
-    for (;;) {
-        const size_t next = rest.find(';');
-        pieces.push_back(rest.substr(0, next));
-        if (next == std::string_view::npos) break;
-        rest.remove_prefix(next + 1);
+    // One piece: the first field; more: the last two.
+    const std::string_view rest = line.substr(semicolon + 1);
+    const size_t last = rest.rfind(';');
+    if (last == std::string_view::npos) {
+        result.first = rest;
+        return result;
     }
-    if (pieces.size() == 1) {
-        result.first = pieces[0];
-    } else {
-        result.first = pieces[pieces.size() - 2];
-        result.second = pieces[pieces.size() - 1];
-    }
+    const size_t before = rest.rfind(';', last == 0 ? std::string_view::npos : last - 1);
+    const size_t firstStart = last == 0 || before == std::string_view::npos ? 0 : before + 1;
+    result.first = rest.substr(firstStart, last - firstStart);
+    result.second = rest.substr(last + 1);
     return result;
 }
 
@@ -221,30 +219,34 @@ std::vector<std::string> ReadAliasPatterns(const std::string& dbFolder)
 struct AuthorAliasWriter::State {
     std::vector<std::string> patterns;
     TVtTxtTable table;
-    std::unordered_set<std::string> aliases;
+    InternedTextSet aliases;
+    std::vector<std::string> row = std::vector<std::string>(2); // reused for every appended row
+
+    explicit State(size_t expectedAliases) : aliases(expectedAliases) {}
 };
 
 AuthorAliasWriter::AuthorAliasWriter(const std::string& dbFolder, std::vector<std::string> patterns,
                                      size_t expectedAuthors)
-    : state_(std::make_unique<State>())
+    : state_(std::make_unique<State>(expectedAuthors * patterns.size()))
 {
     state_->patterns = std::move(patterns);
     if (state_->patterns.empty()) return;
     state_->table.Open(dbFolder + "aliases.tbl");
-    state_->aliases.reserve(static_cast<size_t>(state_->table.RowCount()) + expectedAuthors * state_->patterns.size());
     for (state_->table.First(); !state_->table.Eof(); state_->table.Next())
-        state_->aliases.insert(state_->table.GetValue("al_name"));
+        state_->aliases.Insert(state_->table.GetValue("al_name"));
 }
 
 AuthorAliasWriter::~AuthorAliasWriter() = default;
 
 void AuthorAliasWriter::AddAuthorAliases(long long id, std::string_view surname, std::string_view givenName)
 {
+    std::vector<std::string>& row = state_->row;
+    row[0].clear();
     for (const std::string& pattern : state_->patterns) {
-        std::string alias = Storable(BuildAuthorAlias(pattern, surname, givenName));
-        if (state_->aliases.count(alias)) continue;
-        state_->table.AppendRecord({std::to_string(id), alias});
-        state_->aliases.insert(std::move(alias));
+        row[1] = Storable(BuildAuthorAlias(pattern, surname, givenName));
+        if (!state_->aliases.Insert(row[1])) continue;
+        if (row[0].empty()) row[0] = std::to_string(id);
+        state_->table.AppendRecord(row);
     }
 }
 
@@ -264,9 +266,8 @@ int MergeAuthors(const std::vector<std::string>& lines, const std::string& dbFol
         std::string name, prefix;
     };
     std::vector<Author> authors;
-    std::unordered_set<long long> added;
+    IdSet added(lines.size());
     authors.reserve(lines.size());
-    added.reserve(lines.size());
     std::exception_ptr failure;
     AuthorAliasWriter aliases(dbFolder, ReadAliasPatterns(dbFolder), lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -280,7 +281,7 @@ int MergeAuthors(const std::vector<std::string>& lines, const std::string& dbFol
         if (parsed.id == 0) break;
         const std::string surname = Storable(TrimLeftBlanks(parsed.first));
         const std::string givenName = Storable(TrimLeftBlanks(parsed.second));
-        if (!added.insert(parsed.id).second) continue;
+        if (!added.Insert(parsed.id)) continue;
         authors.push_back({parsed.id, AuthorDisplayName(surname, givenName), AuthorPrefix(surname, givenName)});
         aliases.AddAuthorAliases(parsed.id, surname, givenName);
         if (progress.advance) progress.advance(static_cast<int>(i));

@@ -1,7 +1,11 @@
 #include "site/UpdateReferenceLists.h"
 
 #include "site/ReferenceLists.h"
+#include "site/ReportText.h"
+#include "settings/AppSettings.h"
 #include "text/TextLines.h"
+
+#include <algorithm>
 
 namespace folio {
 
@@ -35,24 +39,48 @@ UpdateListsResult UpdateReferenceLists(const SiteSettings& site, const std::stri
             result.detail = answer.detail;
             return result;
         }
-        std::vector<std::string> lines = SplitTextLines(answer.body);
-        answer.body.clear();
+        ReportText report = DecodeReportText(std::move(answer.body), answer.contentType);
+        if (!report.ok) {
+            result.failedUrl = list.url;
+            result.detail = report.reason;
+            return result;
+        }
+        std::vector<std::string> lines = SplitTextLines(report.text);
+        report.text.clear();
         StripMarkup(lines);
         status(list.parsing);
         if (*list.table) {
             MergeList(lines, list.table, dbFolder);
         } else {
+            // The bar moves in steps of a thousandth at least: one report per author would cost
+            // a window more than the merge itself.
+            int step = 1, reported = 0, last = 0;
             AuthorMergeProgress progress;
             progress.start = [&](int max) {
+                step = std::max(1, max / 1000);
                 if (events.progressRange) events.progressRange(max);
                 status("Добавление алиасов авторов");
             };
-            progress.advance = events.progress;
+            if (events.progress)
+                progress.advance = [&](int position) {
+                    last = position;
+                    if (position - reported < step) return;
+                    reported = position;
+                    events.progress(position);
+                };
             result.authors = MergeAuthors(lines, dbFolder, progress);
+            if (events.progress && last != reported) events.progress(last);
         }
     }
     result.complete = true;
     return result;
+}
+
+HttpGetOptions ReadTransferLimits(const IniFile& settings, HttpGetOptions transfer)
+{
+    transfer.totalSeconds = std::max(0, Read(settings, appkeys::SiteTimeout));
+    transfer.maxBytes = std::max(0LL, static_cast<long long>(Read(settings, appkeys::SiteMaxSize)) * 1024 * 1024);
+    return transfer;
 }
 
 } // namespace folio

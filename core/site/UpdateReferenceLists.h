@@ -5,6 +5,7 @@
 
 #include "site/HttpGet.h"
 #include "site/SiteSettings.h"
+#include "settings/IniFile.h"
 
 #include <functional>
 #include <string>
@@ -27,6 +28,12 @@ struct UpdateListsResult {
     int authors = 0;         // authors in the rebuilt table; 0 when it was left alone
 };
 
+// The limits of each download from the settings file: [site] "timeout" (seconds for a whole
+// download, 300) and "maxsize" (megabytes of one answer, 64); 0 lifts a limit.
+HttpGetOptions ReadTransferLimits(const IniFile& settings, HttpGetOptions transfer = {});
+
+// An answer that is not a report text (compressed, or declared UTF-8 and not UTF-8) fails
+// like a download, with its reason; a report in UTF-8 is recoded to cp1251 first.
 // A line that does not parse ends the run with folio::Error; the list being merged is then
 // not written and the lists merged before it stay merged. `transfer` supplies time-outs and
 // cancellation; its proxy fields are replaced by those of `site`.

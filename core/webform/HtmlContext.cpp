@@ -128,18 +128,178 @@ std::string safeIn(State state, std::string_view endTag, std::string_view value)
 
 } // namespace
 
-std::string FillPlaceholder(std::string_view page, std::string_view placeholder, std::string_view value)
+namespace {
+
+// Where a value stands inside script: the page's own <script> or an event-handler attribute.
+enum class Js { Code, SingleQuoted, DoubleQuoted, Template, LineComment, BlockComment };
+
+// Follows the script's strings and comments, character by character (as the script engine
+// will read them, after the attribute's character references are decoded).
+struct ScriptReader {
+    Js state = Js::Code;
+    bool escaped = false;
+    char previous = 0;
+
+    void Reset() { *this = ScriptReader{}; }
+    void Feed(char c)
+    {
+        const char before = previous;
+        previous = c;
+        switch (state) {
+        case Js::Code:
+            if (c == '\'') state = Js::SingleQuoted;
+            else if (c == '"') state = Js::DoubleQuoted;
+            else if (c == '`') state = Js::Template;
+            else if (c == '/' && before == '/') state = Js::LineComment;
+            else if (c == '*' && before == '/') state = Js::BlockComment;
+            else return;
+            previous = 0;
+            return;
+        case Js::SingleQuoted:
+        case Js::DoubleQuoted:
+        case Js::Template:
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if ((state == Js::SingleQuoted && c == '\'') || (state == Js::DoubleQuoted && c == '"') ||
+                     (state == Js::Template && c == '`') || (state != Js::Template && (c == '\n' || c == '\r')))
+                state = Js::Code;
+            return;
+        case Js::LineComment:
+            if (c == '\n' || c == '\r') state = Js::Code;
+            return;
+        case Js::BlockComment:
+            if (c == '/' && before == '*') {
+                state = Js::Code;
+                previous = 0;
+            }
+            return;
+        }
+    }
+};
+
+// The value as the characters of a script string: the script sees the value itself.
+std::string scriptStringContent(std::string_view value, bool templateLiteral)
+{
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(value.size() + 8);
+    for (const char c : value) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\\') out += "\\\\";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\n') out += "\\n";
+        // Quotes end strings; "<" and ">" could end the script element or open a comment in it;
+        // "$" opens a substitution in a template literal.
+        else if (u < 0x20 || u == 0x7F || c == '\'' || c == '"' || c == '`' || c == '<' || c == '>' ||
+                 (templateLiteral && c == '$')) {
+            out += "\\x";
+            out += hex[u >> 4];
+            out += hex[u & 15];
+        } else out += c;
+    }
+    return out;
+}
+
+bool isPlainNumber(std::string_view value)
+{
+    size_t i = !value.empty() && value[0] == '-' ? 1 : 0;
+    const size_t digitsFrom = i;
+    while (i < value.size() && value[i] >= '0' && value[i] <= '9') ++i;
+    if (i == digitsFrom) return false;
+    if (i < value.size() && value[i] == '.') {
+        const size_t fraction = ++i;
+        while (i < value.size() && value[i] >= '0' && value[i] <= '9') ++i;
+        if (i == fraction) return false;
+    }
+    return i == value.size();
+}
+
+// The value made safe where the script reader stands: inside a string its characters are
+// escaped; in code it becomes a string literal (a plain number stays a number); in a comment
+// it cannot end the comment or the script element.
+std::string safeInScript(Js state, std::string_view value)
+{
+    switch (state) {
+    case Js::SingleQuoted:
+    case Js::DoubleQuoted:
+        return scriptStringContent(value, false);
+    case Js::Template:
+        return scriptStringContent(value, true);
+    case Js::Code:
+        if (isPlainNumber(value)) return std::string(value);
+        return "\"" + scriptStringContent(value, false) + "\"";
+    case Js::LineComment:
+    case Js::BlockComment: {
+        std::string out;
+        for (size_t i = 0; i < value.size(); ++i) {
+            const char c = value[i];
+            if (state == Js::LineComment && (c == '\r' || c == '\n')) out += ' ';
+            else if (c == '<') out += "< ";
+            else if (state == Js::BlockComment && c == '*' && i + 1 < value.size() && value[i + 1] == '/') out += "* ";
+            else out += c;
+        }
+        return out;
+    }
+    }
+    return {};
+}
+
+// The character a reference of the page's own attribute text stands for, as far as the
+// script reader cares (quotes, "&", "<", ">"); `length` is the reference's length, 0 for none.
+char decodeReference(std::string_view page, size_t at, size_t& length)
+{
+    static constexpr std::pair<std::string_view, char> named[] = {
+        {"&quot;", '"'}, {"&apos;", '\''}, {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&grave;", '`'},
+        {"&QUOT;", '"'}, {"&AMP;", '&'},  {"&LT;", '<'},   {"&GT;", '>'}};
+    for (const auto& [name, c] : named)
+        if (page.compare(at, name.size(), name) == 0) {
+            length = name.size();
+            return c;
+        }
+    length = 0;
+    if (at + 2 >= page.size() || page[at + 1] != '#') return '&';
+    size_t i = at + 2;
+    const bool hexadecimal = page[i] == 'x' || page[i] == 'X';
+    if (hexadecimal) ++i;
+    unsigned long code = 0;
+    const size_t digits = i;
+    for (; i < page.size() && i - digits < 8; ++i) {
+        const char d = page[i];
+        int v;
+        if (d >= '0' && d <= '9') v = d - '0';
+        else if (hexadecimal && d >= 'a' && d <= 'f') v = d - 'a' + 10;
+        else if (hexadecimal && d >= 'A' && d <= 'F') v = d - 'A' + 10;
+        else break;
+        code = code * (hexadecimal ? 16 : 10) + static_cast<unsigned long>(v);
+    }
+    if (i == digits) return '&';
+    if (i < page.size() && page[i] == ';') ++i;
+    length = i - at;
+    return code < 0x80 ? static_cast<char>(code) : 'x';
+}
+
+bool isEventHandler(const std::string& attributeName)
+{
+    return attributeName.size() > 2 && attributeName[0] == 'o' && attributeName[1] == 'n';
+}
+
+} // namespace
+
+std::string FillPlaceholders(std::string_view page, std::span<const PagePlaceholder> placeholders)
 {
     std::string out;
     out.reserve(page.size());
-    if (placeholder.empty()) return std::string(page);
     State state = State::Data;
     std::string tagName;       // of the tag being read
+    std::string attributeName; // of the attribute being read, in small letters
     bool endTag = false;
     std::string rawEnd;        // the element whose end tag ends RcData or RawText
+    ScriptReader script;       // in a <script> element or an event-handler attribute's value
+    bool inScript = false;
     size_t i = 0;
     const size_t n = page.size();
     const auto enterTagEnd = [&] {
+        inScript = false;
         if (!endTag && (tagName == "textarea" || tagName == "title")) {
             state = State::RcData;
             rawEnd = tagName;
@@ -147,15 +307,43 @@ std::string FillPlaceholder(std::string_view page, std::string_view placeholder,
                                tagName == "iframe" || tagName == "noembed" || tagName == "noframes")) {
             state = State::RawText;
             rawEnd = tagName;
+            if (tagName == "script") {
+                inScript = true;
+                script.Reset();
+            }
         } else {
             state = State::Data;
         }
     };
+    const auto enterValue = [&](State valueState) {
+        state = valueState;
+        inScript = isEventHandler(attributeName);
+        script.Reset();
+    };
+    const auto leaveValue = [&] {
+        state = State::BeforeAttrName;
+        inScript = false;
+    };
+    const auto valueFor = [&](const PagePlaceholder& p) {
+        if (p.markup && state == State::Data) return p.value;
+        if (!inScript) return safeIn(state, rawEnd, p.value);
+        const std::string scriptText = safeInScript(script.state, p.value);
+        // In an attribute the script text is the attribute's value: made safe for it in turn.
+        return state == State::RawText ? scriptText : safeIn(state, rawEnd, scriptText);
+    };
     while (i < n) {
-        if (page.compare(i, placeholder.size(), placeholder) == 0) {
-            out += safeIn(state, rawEnd, value);
-            i += placeholder.size();
-            continue;
+        if (page[i] == '%') {
+            const PagePlaceholder* found = nullptr;
+            for (const PagePlaceholder& p : placeholders)
+                if (!p.name.empty() && page.compare(i, p.name.size(), p.name) == 0) {
+                    found = &p;
+                    break;
+                }
+            if (found) {
+                out += valueFor(*found);
+                i += found->name.size();
+                continue;
+            }
         }
         const char c = page[i];
         out += c;
@@ -192,8 +380,11 @@ std::string FillPlaceholder(std::string_view page, std::string_view placeholder,
                     state = State::TagName;
                     tagName.clear();
                     endTag = true;
+                    inScript = false;
+                    break;
                 }
             }
+            if (inScript) script.Feed(c);
             break;
         case State::Comment:
             if (c == '>' && out.size() >= 3 && out.compare(out.size() - 3, 3, "-->") == 0) state = State::Data;
@@ -209,43 +400,67 @@ std::string FillPlaceholder(std::string_view page, std::string_view placeholder,
             break;
         case State::BeforeAttrName:
             if (c == '>') enterTagEnd();
-            else if (!isSpace(c) && c != '/') state = State::AttrName;
+            else if (!isSpace(c) && c != '/') {
+                state = State::AttrName;
+                attributeName.assign(1, lower(c));
+            }
             break;
         case State::AttrName:
             if (c == '=') state = State::BeforeAttrValue;
             else if (c == '>') enterTagEnd();
             else if (isSpace(c)) state = State::AfterAttrName;
             else if (c == '/') state = State::BeforeAttrName;
+            else attributeName += lower(c);
             break;
         case State::AfterAttrName:
             if (c == '=') state = State::BeforeAttrValue;
             else if (c == '>') enterTagEnd();
             else if (c == '/') state = State::BeforeAttrName;
-            else if (!isSpace(c)) state = State::AttrName;
+            else if (!isSpace(c)) {
+                state = State::AttrName;
+                attributeName.assign(1, lower(c));
+            }
             break;
         case State::BeforeAttrValue:
-            if (c == '"') state = State::AttrValueDouble;
-            else if (c == '\'') state = State::AttrValueSingle;
+            if (c == '"') enterValue(State::AttrValueDouble);
+            else if (c == '\'') enterValue(State::AttrValueSingle);
             else if (c == '>') enterTagEnd();
-            else if (!isSpace(c)) state = State::AttrValueUnquoted;
+            else if (!isSpace(c)) {
+                enterValue(State::AttrValueUnquoted);
+                if (inScript) script.Feed(c);
+            }
             break;
         case State::AttrValueDouble:
-            if (c == '"') state = State::BeforeAttrName;
-            break;
         case State::AttrValueSingle:
-            if (c == '\'') state = State::BeforeAttrName;
-            break;
         case State::AttrValueUnquoted:
-            if (isSpace(c)) state = State::BeforeAttrName;
-            else if (c == '>') enterTagEnd();
+            if ((state == State::AttrValueDouble && c == '"') || (state == State::AttrValueSingle && c == '\'') ||
+                (state == State::AttrValueUnquoted && isSpace(c))) {
+                leaveValue();
+            } else if (state == State::AttrValueUnquoted && c == '>') {
+                enterTagEnd();
+            } else if (inScript) {
+                if (c == '&') {
+                    size_t length = 0;
+                    const char decoded = decodeReference(page, i - 1, length);
+                    if (length > 1) {
+                        out.append(page, i, length - 1);
+                        i += length - 1;
+                    }
+                    script.Feed(decoded);
+                } else {
+                    script.Feed(c);
+                }
+            }
             break;
         }
     }
     return out;
 }
 
-std::string SafeUnquotedAttribute(std::string_view value) { return safeIn(State::AttrValueUnquoted, {}, value); }
-
-std::string SafeText(std::string_view value) { return safeIn(State::Data, {}, value); }
+std::string FillPlaceholder(std::string_view page, std::string_view placeholder, std::string_view value)
+{
+    const PagePlaceholder one{placeholder, std::string(value)};
+    return FillPlaceholders(page, std::span(&one, 1));
+}
 
 } // namespace folio

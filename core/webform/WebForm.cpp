@@ -14,24 +14,6 @@
 namespace folio {
 namespace {
 
-// One replacement over the whole page, which then stands as lines again.
-std::string replaceAll(const std::string& page, std::string_view placeholder, std::string_view value)
-{
-    return JoinTextLines(SplitTextLines(FillPlaceholder(page, placeholder, value)));
-}
-
-std::string rawReplace(std::string text, std::string_view placeholder, std::string_view value)
-{
-    std::string out;
-    size_t from = 0;
-    for (size_t at; (at = text.find(placeholder, from)) != std::string::npos; from = at + placeholder.size()) {
-        out.append(text, from, at - from);
-        out += value;
-    }
-    out.append(text, from);
-    return out;
-}
-
 // The option elements of a list; names and ids are made safe for their places here, the
 // elements themselves are the form's own markup.
 std::string optionItems(const std::vector<std::pair<std::string, std::string>>& entries, std::string_view itemTemplate,
@@ -39,15 +21,10 @@ std::string optionItems(const std::vector<std::pair<std::string, std::string>>& 
 {
     std::string items;
     for (const auto& [name, id] : entries) {
-        std::string item = rawReplace(std::string(itemTemplate), idPlaceholder, SafeUnquotedAttribute(id));
-        items += rawReplace(item, namePlaceholder, SafeText(name));
+        const PagePlaceholder fields[] = {{idPlaceholder, id}, {namePlaceholder, name}};
+        items += FillPlaceholders(itemTemplate, fields);
     }
     return items;
-}
-
-std::string insertRaw(const std::string& page, std::string_view placeholder, std::string_view markup)
-{
-    return JoinTextLines(SplitTextLines(rawReplace(page, placeholder, markup)));
 }
 
 } // namespace
@@ -67,26 +44,35 @@ WebFormValues ReadWebFormValues(const IniFile& cfg, WebFormInputs inputs)
     return v;
 }
 
+std::vector<PagePlaceholder> WebFormPlaceholders(const WebFormValues& v)
+{
+    return {
+        {"%TITLE%", v.inputs.title},
+        {"%DESCRIPTION%", v.inputs.description},
+        {"%CITATE%", v.inputs.citate},
+        {"%JPG_FILE%", v.basename + ".jpg"},
+        {"%ZIP_FILE%", v.basename + ".zip"},
+        {"%PDB_FILE%", v.basename + ".pdb"},
+        {"%EPUB_FILE%", v.basename + ".epub"},
+        {"%FB2_FILE%", v.basename + ".fb2"},
+        {"%SERIES_NAME%", v.seriesName},
+        {"%SERIES_ID%", v.seriesId},
+        {"%SERIES_NUM%", v.seriesNumber},
+        {"%STORY_CHECKED%", v.inputs.story ? "checked" : ""},
+        {"%GENRE_ITEM%",
+         optionItems(v.genres, "<OPTION value=%GENRE_ID% selected>%GENRE_NAME%</OPTION>", "%GENRE_ID%", "%GENRE_NAME%"),
+         true},
+        {"%AUTHOR_ITEM%",
+         optionItems(v.authors, "<OPTION value=%AUTHOR_ID% selected>%AUTHOR_NAME%</OPTION>", "%AUTHOR_ID%",
+                     "%AUTHOR_NAME%"),
+         true},
+    };
+}
+
 std::string FillWebForm(std::string_view templateText, const WebFormValues& v)
 {
-    std::string page = JoinTextLines(SplitTextLines(templateText));
-    page = replaceAll(page, "%TITLE%", v.inputs.title);
-    page = replaceAll(page, "%DESCRIPTION%", v.inputs.description);
-    page = replaceAll(page, "%CITATE%", v.inputs.citate);
-    page = replaceAll(page, "%JPG_FILE%", v.basename + ".jpg");
-    page = replaceAll(page, "%ZIP_FILE%", v.basename + ".zip");
-    page = replaceAll(page, "%PDB_FILE%", v.basename + ".pdb");
-    page = replaceAll(page, "%SERIES_NAME%", v.seriesName);
-    page = replaceAll(page, "%SERIES_ID%", v.seriesId);
-    page = replaceAll(page, "%SERIES_NUM%", v.seriesNumber);
-    page = replaceAll(page, "%STORY_CHECKED%", v.inputs.story ? "checked" : "");
-    page = insertRaw(page, "%GENRE_ITEM%",
-                     optionItems(v.genres, "<OPTION value=%GENRE_ID% selected>%GENRE_NAME%</OPTION>", "%GENRE_ID%",
-                                 "%GENRE_NAME%"));
-    page = insertRaw(page, "%AUTHOR_ITEM%",
-                     optionItems(v.authors, "<OPTION value=%AUTHOR_ID% selected>%AUTHOR_NAME%</OPTION>",
-                                 "%AUTHOR_ID%", "%AUTHOR_NAME%"));
-    return page;
+    // One pass over the template: what a value brings in is never read for placeholders.
+    return JoinTextLines(SplitTextLines(FillPlaceholders(templateText, WebFormPlaceholders(v))));
 }
 
 WebFormPage BuildWebFormPage(const Folders& folders, const IniFile& settings, const std::string& projectFolder,

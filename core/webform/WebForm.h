@@ -4,6 +4,7 @@
 
 #include "settings/Folders.h"
 #include "settings/IniFile.h"
+#include "webform/HtmlContext.h"
 
 #include <filesystem>
 #include <optional>
@@ -35,10 +36,13 @@ struct WebFormValues {
 // Reads basename, the first series with its number, the genres and the authors.
 WebFormValues ReadWebFormValues(const IniFile& projectConfig, WebFormInputs inputs);
 
-// The template with every placeholder replaced in order: %TITLE%, %DESCRIPTION%, %CITATE%,
-// %JPG_FILE%, %ZIP_FILE%, %PDB_FILE%, %SERIES_NAME%, %SERIES_ID%, %SERIES_NUM%,
-// %STORY_CHECKED%, %GENRE_ITEM%, %AUTHOR_ITEM%. Lines end with CR LF. Values are made safe
-// for the place they stand in (webform/HtmlContext.h).
+// The placeholders of the form and their values, one entry per placeholder; a new output
+// of the book is one more entry here.
+std::vector<PagePlaceholder> WebFormPlaceholders(const WebFormValues& values);
+
+// The template with every placeholder of WebFormPlaceholders replaced, in one pass: a value
+// that holds a placeholder's name keeps it as text. Lines end with CR LF. Values are made
+// safe for the place they stand in (webform/HtmlContext.h).
 std::string FillWebForm(std::string_view templateText, const WebFormValues& values);
 
 struct WebFormPage {

@@ -1,6 +1,10 @@
 #include "workers/VtFTPSend.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
 
 namespace folio {
 
@@ -21,7 +25,7 @@ void TVtFTPSend::Connect(const std::string& host, const std::string& port, const
     login.userDir = userDir;
     login.user = userName;
     login.password = password;
-    connected_ = client_->Login(login);
+    connected_ = client_->Login(login, [this] { return abort_.load() || StopRequested(); });
     lastError_ = client_->LastError();
 }
 
@@ -31,6 +35,14 @@ void TVtFTPSend::SetJob(const std::string& folder, const std::string& fileName)
     jobFileName_ = fileName;
     sent_ = false;
 }
+
+bool TVtFTPSend::BeginSend()
+{
+    bool idle = false;
+    return sending_.compare_exchange_strong(idle, true);
+}
+
+void TVtFTPSend::EndSend() { sending_ = false; }
 
 void TVtFTPSend::Disconnect()
 {
@@ -50,20 +62,34 @@ void TVtFTPSend::Step()
         FileIdentity sentVersion;
         bool sent = client_->StoreFile(file, jobFileName_, [this] { return StopRequested() || abort_.load(); }, &sentVersion);
         lastError_ = client_->LastError();
-        if (sent && !(IdentifyFile(file) == sentVersion)) {
-            sent = false;
-            lastError_ = "файл " + jobFileName_ + " заменён во время передачи и остаётся в очереди";
-        }
-        if (sent && std::remove(file.c_str()) != 0) {
-            sent = false;
-            lastError_ = "файл " + jobFileName_ + " передан, но не удаляется из очереди";
-        }
+        if (sent) sent = RemoveSentJob(file, sentVersion);
         sent_ = sent;
     } else {
         sent_ = false;
     }
     // One job per resume; also when there is no connection, so the thread never spins.
     SuspendSelf();
+}
+
+bool TVtFTPSend::RemoveSentJob(const std::filesystem::path& file, const FileIdentity& sentVersion)
+{
+    // The job is first taken out of the builders' way under a name no job has; only what is
+    // then found under it is judged, so a version put in place at that moment is never lost.
+    const std::filesystem::path held =
+        file.parent_path() / ("." + file.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-sent00");
+    if (::rename(file.c_str(), held.c_str()) != 0) {
+        lastError_ = "файл " + jobFileName_ + " передан, но не удаляется из очереди";
+        return false;
+    }
+    if (IdentifyFile(held) == sentVersion) {
+        ::unlink(held.c_str());
+        return true;
+    }
+    // A builder replaced the job during its upload: the new version goes back into the queue,
+    // unless a still newer one took its name meanwhile.
+    if (::renameat2(AT_FDCWD, held.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) != 0) ::unlink(held.c_str());
+    lastError_ = "файл " + jobFileName_ + " заменён во время передачи и остаётся в очереди";
+    return false;
 }
 
 } // namespace folio

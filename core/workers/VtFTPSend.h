@@ -31,9 +31,13 @@ public:
                  const std::string& userName, const std::string& password, const FtpLogin& security = {});
     // Only while suspended: the job the next resume stores. folder ends with the separator.
     void SetJob(const std::string& folder, const std::string& fileName);
-    // QUIT if logged in, then the connection is closed. A transfer under way (the window
-    // closing during a send) is broken off first; its file stays queued.
+    // QUIT if logged in, then the connection is closed. A login or a transfer under way (the
+    // window closing during a send) is broken off first; its file stays queued.
     void Disconnect();
+
+    // One send of the queue at a time: false while another one (its login included) runs.
+    bool BeginSend();
+    void EndSend();
 
     bool Connected() const { return connected_; }
     // The last job was stored and its local file deleted.
@@ -45,6 +49,9 @@ protected:
     void Step() override;
 
 private:
+    // Deletes the job that was sent, if it is still the version that was sent.
+    bool RemoveSentJob(const std::filesystem::path& file, const FileIdentity& sentVersion);
+
     std::unique_ptr<FtpClient> client_;
     std::string jobFolder_;
     std::string jobFileName_;
@@ -53,6 +60,7 @@ private:
     std::string lastError_;
     std::mutex clientMutex_; // held by a transfer and by Disconnect
     std::atomic<bool> abort_{false};
+    std::atomic<bool> sending_{false};
 };
 
 } // namespace folio

@@ -8,6 +8,8 @@
 #include "webform/WebForm.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -59,6 +61,7 @@ class BrowserFormTest : public QObject {
     Q_OBJECT
 private slots:
     void theFormPostsTheProjectsValuesToTheSite();
+    void valuesInTheTemplatesScriptsStayData();
 };
 
 void BrowserFormTest::theFormPostsTheProjectsValuesToTheSite()
@@ -139,6 +142,43 @@ void BrowserFormTest::theFormPostsTheProjectsValuesToTheSite()
     QCOMPARE(field(f, "zip"), std::string("tolsl_sewer.zip"));
     QCOMPARE(field(f, "pdb"), std::string("tolsl_sewer.pdb"));
     QVERIFY(testsupport::readFile(site / "requests.log").find("POST /cgi-bin/addbook.cgi") != std::string::npos);
+}
+
+void BrowserFormTest::valuesInTheTemplatesScriptsStayData()
+{
+    // What the page's own script, an event handler and a text box see is the value as typed.
+    const std::string tpl = "<html><head><meta charset=\"windows-1251\"><title>t</title>\n"
+                            "<script>var fromString = '%TITLE%'; var fromCode = %DESCRIPTION%;</script></head>\n"
+                            "<body><textarea id=d>%DESCRIPTION%</textarea>\n"
+                            "<button id=b onclick=\"window.fromHandler = &quot;%TITLE%&quot;\">x</button></body></html>";
+    folio::WebFormValues v;
+    v.inputs.title = "x'; window.hacked = 1; ' \" &mdash; </script><script>window.hacked = 2</script>\\";
+    v.inputs.description = "1; window.hacked = 3 &mdash;\r\nline";
+    testsupport::TempDir project;
+    const auto page = project / "page.html";
+    testsupport::writeFile(page, folio::FillWebForm(tpl, v));
+
+    TBrowserForm form;
+    QVariant seen;
+    connect(form.WebBrowser, &QWebEngineView::loadFinished, &form, [&](bool) {
+        form.WebBrowser->page()->runJavaScript(
+            QStringLiteral("document.getElementById('b').click();"
+                           "JSON.stringify([window.fromString, window.fromCode, window.fromHandler,"
+                           " document.getElementById('d').value, typeof window.hacked])"),
+            [&](const QVariant& result) {
+                seen = result;
+                form.accept();
+            });
+    });
+    QTimer::singleShot(60000, &form, [&] { form.accept(); });
+    form.ShowPage(QString::fromStdString(page.string()));
+    const QJsonArray values = QJsonDocument::fromJson(seen.toString().toUtf8()).array();
+    QCOMPARE(values.size(), 5);
+    QCOMPARE(values[0].toString().toStdString(), v.inputs.title);
+    QCOMPARE(values[1].toString().toStdString(), v.inputs.description);
+    QCOMPARE(values[2].toString().toStdString(), v.inputs.title);
+    QCOMPARE(values[3].toString().toStdString(), std::string("1; window.hacked = 3 &mdash;\nline")); // a text box holds LF
+    QCOMPARE(values[4].toString(), QStringLiteral("undefined")); // no value ran as script
 }
 
 QTEST_MAIN(BrowserFormTest)

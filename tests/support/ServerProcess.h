@@ -52,6 +52,30 @@ inline bool PortAccepts(int port)
     return ok;
 }
 
+// A server that takes connections and never says a word: a login to it hangs.
+class SilentListener {
+public:
+    SilentListener()
+    {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(socket_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(socket_, 8);
+        socklen_t len = sizeof a;
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+    }
+    ~SilentListener() { ::close(socket_); }
+    SilentListener(const SilentListener&) = delete;
+    SilentListener& operator=(const SilentListener&) = delete;
+    int port() const { return port_; }
+
+private:
+    int socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    int port_ = 0;
+};
+
 class ServerProcess {
 public:
     // Starts argv; when port is 0 the server's first output line is its port, otherwise its

@@ -105,9 +105,11 @@ TEST_F(Folio, ProcessesEachProjectAndReportsEveryFailureOnItsOwnLine)
     Prepare("3");
     const Result r = Run("process 3 2 1 99");
     EXPECT_EQ(r.status, 1);
-    // The good project is processed although the others fail.
-    EXPECT_EQ(r.out, Project("1") + "pushka_good.txt\n" + (program / "jobs/FTP/pushka_good.pdb").string() + "\n" +
-                         (program / "jobs/FTP/pushka_good.zip").string() + "\n");
+    // The good project is processed although the others fail (the EPUB and FB2 books too, as
+    // the shipped settings ask).
+    const std::string jobs = (program / "jobs/FTP/pushka_good").string();
+    EXPECT_EQ(r.out, Project("1") + "pushka_good.txt\n" + jobs + ".pdb\n" + jobs + ".zip\n" + jobs + ".epub\n" + jobs +
+                         ".fb2\n");
     std::istringstream lines(r.err);
     std::vector<std::string> errors;
     for (std::string line; std::getline(lines, line);) errors.push_back(line);
@@ -161,7 +163,14 @@ TEST_F(Folio, AWordDocumentBecomesATextAndEveryBookFile)
     const std::string pdb = (program / "jobs/FTP/pushka_wojnaimir.pdb").string();
     const std::string zipFile = (program / "jobs/FTP/pushka_wojnaimir.zip").string();
     const std::string wsl = Project("1") + "pushka_wojnaimir.wsl";
-    EXPECT_EQ(r.out, txt + "\n" + pdb + "\n" + zipFile + "\n" + wsl + "\n");
+    // The shipped settings switch the EPUB and FB2 books on.
+    const std::string epub = (program / "jobs/FTP/pushka_wojnaimir.epub").string();
+    const std::string fb2 = (program / "jobs/FTP/pushka_wojnaimir.fb2").string();
+    EXPECT_EQ(r.out, txt + "\n" + pdb + "\n" + zipFile + "\n" + wsl + "\n" + epub + "\n" + fb2 + "\n");
+    const std::string book = testsupport::readFile(fb2);
+    EXPECT_NE(book.find("<first-name>А.</first-name><last-name>Пушкин</last-name>"), std::string::npos) << book;
+    EXPECT_NE(book.find("<book-title>Война и мир</book-title>"), std::string::npos) << book;
+    EXPECT_NE(book.find("<p>Второй абзац книги.</p>"), std::string::npos) << book;
 
     const std::string text = testsupport::readFile(txt);
     EXPECT_NE(text.find("\xC2\xF2\xEE\xF0\xEE\xE9 \xE0\xE1\xE7\xE0\xF6"), std::string::npos) << text; // "Второй абзац" in cp1251
@@ -184,7 +193,8 @@ TEST_F(Folio, AWordDocumentBecomesATextAndEveryBookFile)
     EXPECT_EQ(inZip, text);
 
     const std::string cfg = testsupport::readFile(Project("1") + "project.cfg");
-    for (const char* flag : {"ProcessCB=1", "SCreatePDBCB=1", "SCreateZIPCB=1", "SCreateWSLCB=1"})
+    for (const char* flag : {"ProcessCB=1", "SCreatePDBCB=1", "SCreateZIPCB=1", "SCreateWSLCB=1", "SCreateEPUBCB=1",
+                             "SCreateFB2CB=1"})
         EXPECT_NE(cfg.find(flag), std::string::npos) << flag;
 }
 

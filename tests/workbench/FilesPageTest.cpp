@@ -84,6 +84,7 @@ private slots:
     void sourceNamesInUtf8ShowAsTheyAreAndAttach();
     void viewerKeys();
     void immediateProcessingFailuresRestoreTheButton();
+    void immediateProcessingBuildsTheEbooksSwitchedOn();
     void viewerTestsExpressionsPreviewsAndCites();
 };
 
@@ -200,6 +201,32 @@ void FilesPageTest::viewerKeys()
     // F2 reloads the source.
     w.Key(Qt::Key_F2);
     QCOMPARE(w.Viewer()->toPlainText(), QStringLiteral("line 1\nline 2\nline 3"));
+}
+
+void FilesPageTest::immediateProcessingBuildsTheEbooksSwitchedOn()
+{
+    // The author's alias, "     Глава 1" and a paragraph, cp1251.
+    FilesWindow w("\xCF\xF3\xF8\xEA\xE8\xED\r\n     \xC3\xEB\xE0\xE2\xE0 1\r\n     \xD2\xE5\xEA\xF1\xF2.\r\n");
+    testsupport::writeFile(w.f.dir / "folioset.ini", "[options]\r\nreadlines=3\r\n[outputs]\r\nepub=1\r\nfb2=1\r\n");
+    Find<QTabWidget>(*w.form, "PageControl")->setCurrentIndex(0);
+    QVERIFY(!Find<TfsCheckBox>(*w.form, "SCreateEPUBCB")->isChecked());
+    QTest::mouseClick(Find<QPushButton>(*w.form, "ProcessBitBtn"), Qt::LeftButton);
+    QCOMPARE(w.f.dialogs->shown, QStringList{QStringLiteral("message: Не указан конвертер документа.")});
+    QVERIFY(Find<TfsCheckBox>(*w.form, "SCreateEPUBCB")->isChecked());
+    QVERIFY(Find<TfsCheckBox>(*w.form, "SCreateFB2CB")->isChecked());
+    QCOMPARE(Find<TfsCheckBox>(*w.form, "SCreateEPUBCB")->text(), QStringLiteral("Создан EPUB"));
+    QCOMPARE(Find<TfsCheckBox>(*w.form, "SCreateFB2CB")->text(), QStringLiteral("Создан FB2"));
+    const std::string fb2 = testsupport::readFile(w.f.dir / "jobs/FTP/pushka_name.fb2");
+    QVERIFY(fb2.find("<book-title>Name</book-title>") != std::string::npos);
+    QVERIFY(fb2.find("<section><title><p>\xD0\x93\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0 1</p></title>") != std::string::npos);
+    QVERIFY(fs::exists(w.f.dir / "jobs/FTP/pushka_name.epub"));
+
+    // Switched off (the settings say nothing): neither is built again.
+    fs::remove(w.f.dir / "jobs/FTP/pushka_name.fb2");
+    testsupport::writeFile(w.f.dir / "folioset.ini", "[options]\r\nreadlines=3\r\n");
+    w.f.dialogs->confirmAnswers.push_back(true);
+    QTest::mouseClick(Find<QPushButton>(*w.form, "ProcessBitBtn"), Qt::LeftButton);
+    QVERIFY(!fs::exists(w.f.dir / "jobs/FTP/pushka_name.fb2"));
 }
 
 void FilesPageTest::immediateProcessingFailuresRestoreTheButton()

@@ -108,15 +108,15 @@ void MainFormTest::composition()
     QCOMPARE(open.size(), QSize(16, 16));
     QVERIFY(open != closed);
 
-    // The seventeen stored boxes, each under its own name, disabled where the editor only looks.
+    // The nineteen stored boxes, each under its own name, disabled where the editor only looks.
     QStringList boxNames, disabled;
     for (TfsCheckBox* box : checkBoxes(form)) {
         boxNames << box->objectName();
         if (!box->isEnabled()) disabled << box->objectName();
     }
-    QCOMPARE(boxNames.size(), 17);
+    QCOMPARE(boxNames.size(), 19);
     QCOMPARE(disabled, QStringList({"PgAfterEmptyCB", "CreateXMLCB", "ProcessCB", "SCreatePDBCB", "SCreateZIPCB",
-                                    "SCreateWSLCB", "SImageSetCB"}));
+                                    "SCreateWSLCB", "SCreateEPUBCB", "SCreateFB2CB", "SImageSetCB"}));
 }
 
 void MainFormTest::storedCheckBoxesAreTheCatalogue()
@@ -273,7 +273,7 @@ void MainFormTest::closingSavesTheCurrentProjectsOptions()
              QStringLiteral("[options]\r\nCreatePDBCB=1\r\nAddHeaderCB=0\r\nRecodeCB=1\r\nRBeforeCB=0\r\n"
                             "RAfterCB=0\r\nVornProcessCB=0\r\nPgAfterEmptyCB=0\r\nNoDetectEncCB=0\r\n"
                             "CreateZIPCB=0\r\nCreateXMLCB=0\r\nCreateWSLCB=0\r\nProcessCB=0\r\nSCreatePDBCB=0\r\n"
-                            "SCreateZIPCB=0\r\nSCreateWSLCB=0\r\nSImageSetCB=0\r\nStoryCB=1\r\nAbzRadioGroup=1\r\n"
+                            "SCreateZIPCB=0\r\nSCreateWSLCB=0\r\nSCreateEPUBCB=0\r\nSCreateFB2CB=0\r\nSImageSetCB=0\r\nStoryCB=1\r\nAbzRadioGroup=1\r\n"
                             "[files]\r\nsource=a.txt\r\n"));
 }
 

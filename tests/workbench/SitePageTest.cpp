@@ -6,12 +6,14 @@
 #include "SitePage.h"
 #include "SiteWorkForm.h"
 #include "text/Cp1251.h"
+#include "workers/VtFTPSend.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 
@@ -91,7 +93,8 @@ private slots:
     void showingFillsTheQueueAndTheEmptyEdits();
     void sendingStoresEveryJobWhileTheWindowStaysResponsive();
     void aRefusedLoginChangesNothing();
-    void aFailedJobKeepsTheQueueBusyUntilASendCompletes();
+    void aFailedSendReadsTheFolderAgain();
+    void closingTheWindowDuringTheLoginEndsTheSend();
     void updatingTheListsMergesThemAndClosesTheWindow();
     void aFailedUpdateKeepsTheWindowOpen();
     void sendToSiteChecksTheOutputsFirst();
@@ -155,7 +158,7 @@ void SitePageTest::aRefusedLoginChangesNothing()
     QVERIFY(!page.Busy());
 }
 
-void SitePageTest::aFailedJobKeepsTheQueueBusyUntilASendCompletes()
+void SitePageTest::aFailedSendReadsTheFolderAgain()
 {
     FtpServer ftp;
     SiteFixture f(ftp.host());
@@ -163,20 +166,43 @@ void SitePageTest::aFailedJobKeepsTheQueueBusyUntilASendCompletes()
     TMainForm form(f.options());
     SitePage& page = openSitePage(form);
     fs::remove(f.dir / "jobs" / "FTP" / "d.zip"); // gone after the list was filled
+    f.job("e.zip");                               // and a builder added another
     QTest::mouseClick(page.StartSendBitBtn, Qt::LeftButton);
     QCOMPARE(f.dialogs->shown, QStringList({"message: Ошибка при передаче"}));
-    QVERIFY(page.Busy());
     QCOMPARE(page.FTPStatusPanel->text(), QStringLiteral("Отправка [d.zip]"));
-    f.job("e.zip"); // a builder adds a job meanwhile: not shown while busy
-    form.ActivatePage(static_cast<int>(PageId::Project));
-    form.ActivatePage(static_cast<int>(PageId::Site));
-    QCOMPARE(entries(page.FTPJobsListBox), QStringList({"d.zip"}));
-    f.job("d.zip", "back");
-    QTest::mouseClick(page.StartSendBitBtn, Qt::LeftButton);
-    QVERIFY(!page.Busy());
-    form.ActivatePage(static_cast<int>(PageId::Project));
-    form.ActivatePage(static_cast<int>(PageId::Site));
     QCOMPARE(entries(page.FTPJobsListBox), QStringList({"e.zip"}));
+    QVERIFY(!page.Busy());
+    QTest::mouseClick(page.StartSendBitBtn, Qt::LeftButton);
+    QCOMPARE(f.dialogs->shown.size(), 1);
+    QCOMPARE(page.FTPJobsListBox->count(), 0);
+    QVERIFY(fs::is_empty(f.dir / "jobs" / "FTP"));
+    QCOMPARE(testsupport::readFile(ftp.dir / "home" / "books" / "e.zip"), std::string("x"));
+    QCOMPARE(page.FTPStatusPanel->text(), QStringLiteral("Нет соединения"));
+}
+
+void SitePageTest::closingTheWindowDuringTheLoginEndsTheSend()
+{
+    testsupport::SilentListener silent; // the login waits for a greeting that never comes
+    SiteFixture f("127.0.0.1:" + std::to_string(silent.port()));
+    f.job("g.zip");
+    TMainForm form(f.options());
+    SitePage& page = openSitePage(form);
+    page.SetPollInterval(1000);
+    int pressedAgain = 0;
+    QTimer::singleShot(300, &form, [&] {
+        // A second press during the login does nothing; then the editor closes the window.
+        QTest::mouseClick(page.StartSendBitBtn, Qt::LeftButton);
+        ++pressedAgain;
+        form.close();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(page.StartSendBitBtn, Qt::LeftButton);
+    QCOMPARE(pressedAgain, 1);
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(f.dialogs->shown.isEmpty());
+    QVERIFY(fs::exists(f.dir / "jobs" / "FTP" / "g.zip"));
+    QVERIFY(form.FTPSender().Suspended());
 }
 
 namespace {
@@ -260,7 +286,7 @@ void SitePageTest::aFailedUpdateKeepsTheWindowOpen()
     });
     QTest::mouseClick(page.UpdSpravBitBtn, Qt::LeftButton);
     QVERIFY(stillOpenAfterFailure);
-    QCOMPARE(f.dialogs->shown, QStringList({"message: ошибка связи"}));
+    QCOMPARE(f.dialogs->shown, QStringList({"message: ошибка связи: HTTP 404"}));
     QCOMPARE(testsupport::readFile(f.db("authors.tbl")), authors);
 }
 

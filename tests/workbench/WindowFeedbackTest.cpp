@@ -178,7 +178,7 @@ void WindowFeedbackTest::immediateProcessingShowsItsStepsWhileTheButtonWaits()
     button->click();
     watch.stop();
 
-    QCOMPARE(seen, QStringList({"Обработка текста", "PDB", "ZIP"}));
+    QCOMPARE(seen, QStringList({"Обработка текста", "PDB, ZIP"}));
     // A line at the bottom, not a share of the window.
     QVERIFY(Find<QStatusBar>(form, "MainStatusBar")->height() < form.height() / 10);
     QVERIFY(!step->isVisible() && !bar->isVisible() && button->isEnabled());

@@ -42,13 +42,11 @@ std::string DatabaseName(std::string_view title, std::string_view fallback)
     return name;
 }
 
-std::string SerializePalmDatabase(const PalmDatabase& db)
+std::string SerializePalmDatabaseHeader(const PalmDatabase& db)
 {
     const uint32_t now = static_cast<uint32_t>(std::time(nullptr)) + kPalmEpochOffset;
     std::string out;
-    size_t total = kHeaderSize + 8 * db.records.size() + 2;
-    for (const std::string& r : db.records) total += r.size();
-    out.reserve(total);
+    out.reserve(kHeaderSize + 8 * db.records.size() + 2);
 
     std::string name = db.name.substr(0, kNameField - 1);
     name.resize(kNameField, '\0');
@@ -78,28 +76,66 @@ std::string SerializePalmDatabase(const PalmDatabase& db)
         offset += static_cast<uint32_t>(db.records[i].size());
     }
     PutU16(out, 0); // the traditional gap after the record list
+    return out;
+}
+
+std::string SerializePalmDatabase(const PalmDatabase& db)
+{
+    std::string out = SerializePalmDatabaseHeader(db);
     for (const std::string& r : db.records) out += r;
     return out;
 }
 
+std::string WritePalmDatabase(const std::string& path, const PalmDatabase& db)
+{
+    const std::string header = SerializePalmDatabaseHeader(db);
+    std::vector<std::string_view> pieces{header};
+    for (const std::string& r : db.records) pieces.push_back(r);
+    return WriteFileReplacing(path, pieces);
+}
+
 std::string WriteFileReplacing(const std::string& path, std::string_view bytes)
+{
+    return WriteFileReplacing(path, std::vector<std::string_view>{bytes});
+}
+
+std::string WriteFileReplacing(const std::string& path, const std::vector<std::string_view>& pieces)
 {
     std::string temp = path + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return std::string("cannot create a file beside ") + path + ": " + std::strerror(errno);
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const std::string reason = std::strerror(errno);
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return "cannot write " + path + ": " + reason;
+    const auto writeAll = [fd](std::string_view bytes) {
+        const char* p = bytes.data();
+        size_t left = bytes.size();
+        while (left > 0) {
+            const ssize_t n = ::write(fd, p, left);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return false;
+            }
+            p += n;
+            left -= static_cast<size_t>(n);
         }
-        p += n;
-        left -= static_cast<size_t>(n);
+        return true;
+    };
+    // Small pieces (records) gathered into large writes.
+    constexpr size_t kBuffer = 1 << 20;
+    std::string buffer;
+    bool written = true;
+    for (const std::string_view piece : pieces) {
+        if (buffer.size() + piece.size() > kBuffer) {
+            written = written && writeAll(buffer);
+            buffer.clear();
+        }
+        if (piece.size() >= kBuffer) written = written && writeAll(piece);
+        else buffer.append(piece);
+    }
+    written = written && writeAll(buffer);
+    if (!written) {
+        const std::string reason = std::strerror(errno);
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return "cannot write " + path + ": " + reason;
     }
     // mkstemp makes the file private; a book is an ordinary file.
     const mode_t mask = ::umask(0);

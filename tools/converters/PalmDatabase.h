@@ -22,6 +22,10 @@ struct PalmDatabase {
 
 // The database's bytes; the dates are now, counted from 1904 as Palm devices count them.
 std::string SerializePalmDatabase(const PalmDatabase& db);
+// The header and the record list alone: the records follow them in the file.
+std::string SerializePalmDatabaseHeader(const PalmDatabase& db);
+// The database written as WriteFileReplacing writes, its records from where they are.
+std::string WritePalmDatabase(const std::string& path, const PalmDatabase& db);
 
 // A book title as a database name: a title in UTF-8 becomes cp1251 (the books are cp1251
 // like their text), then it is cut to the 31 bytes the header holds beside its NUL.
@@ -34,6 +38,7 @@ void PutU32(std::string& out, uint32_t v);
 // Writes the bytes to a temporary file beside `path` and renames it over `path`, so the
 // book is never seen half-written. Returns an empty text or the reason of the failure.
 std::string WriteFileReplacing(const std::string& path, std::string_view bytes);
+std::string WriteFileReplacing(const std::string& path, const std::vector<std::string_view>& pieces);
 
 // The whole file; an empty text and a reason when it cannot be read.
 bool ReadInputFile(const std::string& path, std::string& bytes, std::string& reason);

@@ -52,7 +52,8 @@ int main(int argc, char** argv)
     db.type = "TEXt";
     db.creator = "REAd";
     db.records = converters::PalmDocRecords(text, std::max(1u, std::thread::hardware_concurrency()));
-    reason = converters::WriteFileReplacing(output, converters::SerializePalmDatabase(db));
+    std::string().swap(text); // the records are all that is written: no copy of the book in memory
+    reason = converters::WritePalmDatabase(output, db);
     if (!reason.empty()) return Fail(reason);
     return 0;
 }

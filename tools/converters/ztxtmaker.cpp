@@ -81,7 +81,8 @@ int main(int argc, char** argv)
     } catch (const std::runtime_error& e) {
         return Fail(e.what());
     }
-    reason = converters::WriteFileReplacing(*output, converters::SerializePalmDatabase(db));
+    std::string().swap(text); // the records are all that is written: no copy of the book in memory
+    reason = converters::WritePalmDatabase(*output, db);
     if (!reason.empty()) return Fail(reason);
     return 0;
 }

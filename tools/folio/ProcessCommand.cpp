@@ -65,6 +65,7 @@ int RunProcess(Context& context, const std::vector<std::string>& args)
             project.programFolder = context.programFolder;
             project.buildZtxt = true;
             project.ztxtMaker = Read(context.settings, folio::appkeys::ConvertersZtxtMaker);
+            project.ebooks = folio::ReadEbookSwitches(context.settings);
 
             const folio::ProjectOutcome outcome = folio::ProcessProject(project);
             for (const std::string& file : outcome.made) PrintLine(file);
@@ -73,6 +74,7 @@ int RunProcess(Context& context, const std::vector<std::string>& args)
                 continue;
             }
             for (const std::string& failure : outcome.failures) fail(who, failure);
+            for (const std::string& note : outcome.notes) PrintError(who + ": " + note);
         } catch (const std::exception& e) {
             fail(label, e.what());
         }
@@ -84,7 +86,8 @@ int RunProcess(Context& context, const std::vector<std::string>& args)
 
 FOLIO_COMMAND({"process", "ID...",
                "process the projects as the background worker does, each with its stored options: the "
-               "text file, the PDB and the ZIP, and the zTXT when the project asks for it; prints the "
+               "text file, the PDB and the ZIP, the zTXT when the project asks for it, the EPUB and FB2 when "
+               "[outputs] of folioset.ini asks for them; prints the "
                "files made",
                true, &RunProcess});
 

@@ -29,7 +29,7 @@ int RunUpdateLists(Context& context, const std::vector<std::string>& args)
         if (context.progress && percent / 10 != lastPercent / 10) StatusLine(std::to_string(percent) + "%");
         lastPercent = percent;
     };
-    const folio::UpdateListsResult r = folio::UpdateReferenceLists(site, context.folders.db, events);
+    const folio::UpdateListsResult r = folio::UpdateReferenceLists(site, context.folders.db, events, folio::ReadTransferLimits(context.settings));
     if (!r.complete) {
         PrintError(std::string(folio::kConnectionErrorMessage) + ": " + r.failedUrl + ": " + r.detail);
         return kFailed;

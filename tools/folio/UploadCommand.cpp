@@ -33,6 +33,7 @@ int RunUpload(Context& context, const std::vector<std::string>& args)
     folio::SendQueueHooks hooks;
     hooks.waitUntil = [](const std::function<bool()>& done) {
         while (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return true;
     };
     std::string current;
     hooks.sending = [&](const std::string& name) {

@@ -268,10 +268,8 @@ void TMainForm::closeEvent(QCloseEvent* event)
                                                QStringLiteral("Странные траблы про сохранении статуса проектов..."));
         }
     }
-    if (!ftpSender_->Suspended()) {
-        ftpSender_->Suspend();
-        ftpSender_->Disconnect();
-    }
+    // A send under way, in its login or between two jobs too, ends now.
+    Page<SitePage>().WindowClosing();
     // The window's place is a convenience, not the editor's data: a settings file that
     // cannot be written (a read-only program folder) must not stop the window from closing.
     try {

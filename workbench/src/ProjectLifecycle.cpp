@@ -54,5 +54,17 @@ void ProjectTreePanel::AddProjectsFromFolder()
         context_.GetDialogs().ShowMessage(context_.Window(), QStringLiteral("нет свободных файлов"));
         return;
     }
-    for (const std::string& file : files) AddProject(QString::fromStdString(folio::FileNameToUtf8(file)));
+    // Every project first, then the tree once: a rebuild per project costs the square of the
+    // number of files.
+    LeaveCurrentProject();
+    const folio::Folders folders = context_.CurrentFolders();
+    try {
+        for (const std::string& file : files)
+            folio::AddProjectRecord(folders, context_.Settings(),
+                                    ToCp1251(QString::fromStdString(folio::FileNameToUtf8(file))));
+    } catch (...) {
+        ReloadFromFirstProject(); // the projects added so far show
+        throw;
+    }
+    ReloadFromFirstProject();
 }

@@ -9,6 +9,7 @@
 #include "WaitCursor.h"
 #include "WindowFeedback.h"
 
+#include "ebook/EbookBuilders.h"
 #include "io/Error.h"
 #include "pipeline/Basename.h"
 #include "pipeline/OutputBuilders.h"
@@ -148,21 +149,33 @@ void ProjectProcessing::BuildOutputs(const std::string& folder, const std::strin
     const auto show = [&](const folio::BuildResult& r) {
         if (!r.Built()) context_.GetDialogs().ShowMessage(context_.Window(), QString::fromUtf8(r.FullMessage().c_str()));
     };
+    folio::OutputRequest request;
+    request.pdb = box("CreatePDBCB");
+    request.zip = box("CreateZIPCB");
+    request.ztxt = box("CreateWSLCB");
+    request.pdbMaker = Read(context_.Settings(), folio::appkeys::ConvertersPdbMaker);
+    request.ztxtMaker = Read(context_.Settings(), folio::appkeys::ConvertersZtxtMaker);
+    request.title = title;
     WindowFeedback& feedback = context_.Feedback();
-    if (box("CreatePDBCB")) {
-        busy.Step(QStringLiteral("PDB"));
-        const std::string maker = Read(context_.Settings(), folio::appkeys::ConvertersPdbMaker);
-        show(feedback.RunPainted([&] { return folio::BuildPdb(target, maker, title, ConverterWait()); }));
-    }
-    if (box("CreateZIPCB")) {
-        busy.Step(QStringLiteral("ZIP"));
-        show(feedback.RunPainted([&] { return folio::BuildZip(target); }));
-    }
-    if (box("CreateWSLCB")) {
-        busy.Step(QStringLiteral("zTXT"));
-        const std::string maker = Read(context_.Settings(), folio::appkeys::ConvertersZtxtMaker);
-        show(feedback.RunPainted([&] { return folio::BuildZtxt(target, maker, title, ConverterWait()); }));
-    }
+    // The converters run while the archive is compressed: one step for the three.
+    QStringList outputs;
+    if (request.pdb) outputs << QStringLiteral("PDB");
+    if (request.zip) outputs << QStringLiteral("ZIP");
+    if (request.ztxt) outputs << QStringLiteral("zTXT");
+    if (!outputs.isEmpty()) busy.Step(outputs.join(QStringLiteral(", ")));
+    for (const folio::BuildResult& r : feedback.RunPainted([&] { return folio::BuildOutputs(target, request, ConverterWait()); }))
+        show(r);
+    const folio::EbookSwitches switches = folio::ReadEbookSwitches(context_.Settings());
+    QStringList books;
+    if (switches.epub) books << QStringLiteral("EPUB");
+    if (switches.fb2) books << QStringLiteral("FB2");
+    if (!books.isEmpty()) busy.Step(books.join(QStringLiteral(", ")));
+    const std::string dbFolder = context_.DatabaseFolder();
+    const std::string projectName = ToCp1251(context_.CurrentProjectName());
+    const folio::EbookBuilds built =
+        feedback.RunPainted([&] { return folio::BuildEbooks(target, switches, dbFolder, projectName); });
+    for (const folio::BuildResult& r : built.results) show(r);
+    if (!built.note.empty()) context_.GetDialogs().ShowMessage(context_.Window(), QString::fromUtf8(built.note.c_str()));
 }
 
 void ProjectProcessing::AddToThreadQueueButtonClick()
@@ -197,6 +210,7 @@ std::optional<folio::WorkerProject> ProjectProcessing::TakeNextProject()
     project.programFolder = folders.program;
     project.jobFolder = folders.jobs;
     project.pdbMaker = Read(context_.Settings(), folio::appkeys::ConvertersPdbMaker);
+    project.ebooks = folio::ReadEbookSwitches(context_.Settings());
     queuedNames_[project.projectId] = FromCp1251(top->name);
     return project;
 }
@@ -280,6 +294,8 @@ std::unique_ptr<folio::TVtProcessText> ProjectProcessing::MakeWorker()
             ReportWorkerOutcome(project.projectId, outcome);
             for (const std::string& failure : outcome.failures)
                 ReportWorkerProblem(project.projectId, QString::fromUtf8(failure.c_str()));
+            for (const std::string& note : outcome.notes)
+                ReportWorkerProblem(project.projectId, QString::fromUtf8(note.c_str()));
         },
         [this](const folio::WorkerProject& project) {
             OnWindowThread<bool>([this, project] {

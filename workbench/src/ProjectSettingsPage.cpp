@@ -116,6 +116,8 @@ QWidget* ProjectSettingsPage::BuildOptionsColumn()
     box("SCreatePDBCB", "Создан PDB", false);
     box("SCreateZIPCB", "Создан ZIP", false);
     box("SCreateWSLCB", "Создан zTXT", false);
+    box("SCreateEPUBCB", "Создан EPUB", false);
+    box("SCreateFB2CB", "Создан FB2", false);
     box("SImageSetCB", "Назначена картинка", false);
     g->addStretch(1);
     // The column scrolls rather than forcing the window taller than its 512 pixels; the

@@ -84,8 +84,7 @@ QTreeWidgetItem* ProjectTreePanel::AddNode(QTreeWidgetItem* parent, const QStrin
     auto* node = new QTreeWidgetItem(QStringList{text});
     node->setData(0, Qt::UserRole, data);
     node->setIcon(0, ImageList[image]);
-    if (parent) parent->addChild(node);
-    else ProjectTreeView->addTopLevelItem(node);
+    if (parent) parent->addChild(node); // a node without a parent is put into the view by its maker
     return node;
 }
 
@@ -98,9 +97,18 @@ void ProjectTreePanel::LoadProjectTree()
 {
     TreeUpdate update(treeUpdates_);
     ProjectTreeView->clear();
+    // The project nodes are built apart and go into the view together: one change of the
+    // view, not one per node. A row that fails leaves the nodes before it in the tree.
+    QList<QTreeWidgetItem*> projects;
+    struct Show {
+        QTreeWidget* view;
+        QList<QTreeWidgetItem*>& projects;
+        ~Show() { view->addTopLevelItems(projects); }
+    } show{ProjectTreeView, projects};
     folio::ForEachProjectRow(context_.CurrentFolders(), [&](const folio::ProjectRow& row) {
         const QString name = FromCp1251(row.name);
         QTreeWidgetItem* project = AddNode(nullptr, name, row.id, row.closed ? 1 : 0);
+        projects.push_back(project);
         project->setFlags(project->flags() | Qt::ItemIsEditable); // only project names can be edited
         if (context_.CurrentProjectId() == 0) context_.SetCurrentProject(row.id, name);
         std::vector<QTreeWidgetItem*> groups;

@@ -7,6 +7,7 @@
 #include "ftp/JobFolder.h"
 #include "ftp/SendQueue.h"
 #include "settings/AppSettings.h"
+#include "site/UpdateReferenceLists.h"
 #include "text/FileNameText.h"
 #include "webform/WebForm.h"
 #include "workers/VtFTPSend.h"
@@ -100,19 +101,21 @@ void SitePage::FTPTabSheetShow()
 
 void SitePage::StartSendBitBtnClick()
 {
-    // A second press while a send runs finds the sender busy and does nothing.
-    if (jobNames_.empty() || !sender_ || !sender_->Suspended()) return;
+    // A second press while a send runs (its login included) does nothing: SendQueue knows.
+    if (jobNames_.empty() || !sender_ || closing_) return;
     const folio::FtpConnection connection =
         folio::MakeFtpConnection(ToCp1251(FTPHostEdit->text()), ToCp1251(FTPUserDirEdit->text()),
                                  ToCp1251(FTPUserEdit->text()), ToCp1251(FTPPasswordEdit->text()), context_.Settings());
     folio::SendQueueHooks hooks;
-    // Test at once, then after each pause, the window handling its events meanwhile.
+    // Test at once, then after each pause, the window handling its events meanwhile; a window
+    // that closed (or an application that quits, where no event loop runs any more) ends it.
     hooks.waitUntil = [this](const std::function<bool()>& done) {
-        while (!done()) {
+        while (!closing_ && !done()) {
             QEventLoop pause;
             QTimer::singleShot(pollMilliseconds_, &pause, &QEventLoop::quit);
-            pause.exec();
+            if (pause.exec() < 0) closing_ = true;
         }
+        return !closing_;
     };
     hooks.sending = [this](const std::string& name) {
         SetTag(FTPJobsListBox, 1);
@@ -122,27 +125,39 @@ void SitePage::StartSendBitBtnClick()
     const folio::SendOutcome outcome =
         folio::SendQueue(*sender_, connection, context_.CurrentFolders().jobs, jobNames_, hooks);
     // The window closed during the send (it broke the transfer off): nobody to tell.
-    if (!context_.Window()->isVisible()) return;
+    if (outcome == folio::SendOutcome::Stopped || !context_.Window()->isVisible()) return;
     switch (outcome) {
     case folio::SendOutcome::ConnectFailed:
         context_.GetDialogs().ShowMessage(context_.Window(), QString::fromUtf8(folio::kFtpConnectFailedMessage));
         break;
     case folio::SendOutcome::TransferFailed:
         context_.GetDialogs().ShowMessage(context_.Window(), QString::fromUtf8(folio::kFtpTransferFailedMessage));
+        // The queue is what the folder holds now: a job that vanished leaves it, the others
+        // go on the next press.
+        SetTag(FTPJobsListBox, 0);
+        FTPTabSheetShow();
         break;
     case folio::SendOutcome::Done:
         SetTag(FTPJobsListBox, 0);
         FTPStatusPanel->setText(QStringLiteral("Нет соединения"));
         break;
     case folio::SendOutcome::NothingToSend:
+    case folio::SendOutcome::Stopped:
         break;
     }
+}
+
+void SitePage::WindowClosing()
+{
+    closing_ = true;
+    if (sender_) sender_->Disconnect(); // breaks a login or a transfer off; the job stays queued
 }
 
 void SitePage::UpdSpravBitBtnClick()
 {
     {
         TSiteWorkForm form(context_.Window(), context_.GetDialogs(), context_.DatabaseFolder());
+        form.SetTransferOptions(folio::ReadTransferLimits(context_.Settings()));
         emit siteWorkFormShown(&form);
         form.exec();
     }

@@ -37,8 +37,10 @@ public:
     void SendToSiteBitBtnClick();
     // Fills the template, saves the page and shows it; false when no page was built.
     bool BuildWebForm();
-    // The busy mark: a send is under way or ended in a failure.
+    // The busy mark: a send is under way.
     bool Busy() const;
+    // The window closes: a send under way ends at once, and no other starts.
+    void WindowClosing();
 
     QListWidget* FTPJobsListBox = nullptr;
     QLineEdit* FTPHostEdit = nullptr;
@@ -64,5 +66,6 @@ private:
 
     folio::TVtFTPSend* sender_ = nullptr;
     int pollMilliseconds_ = 1000;
+    bool closing_ = false;
     std::vector<std::string> jobNames_; // the list's entries as the file names are stored
 };

@@ -153,7 +153,10 @@ void TSiteWorkForm::GetDataButtonClick()
         return;
     }
     if (!outcome->result.complete) {
-        dialogs_.ShowMessage(this, QString::fromUtf8(folio::kConnectionErrorMessage));
+        // With its reason: a site that trickles, an endless answer, a text in a wrong encoding.
+        QString message = QString::fromUtf8(folio::kConnectionErrorMessage);
+        if (!outcome->result.detail.empty()) message += QStringLiteral(": ") + QString::fromStdString(outcome->result.detail);
+        dialogs_.ShowMessage(this, message);
         return;
     }
     accept();

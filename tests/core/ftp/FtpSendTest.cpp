@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -63,6 +64,7 @@ folio::SendQueueHooks polling(std::vector<std::string>* sent = nullptr)
     folio::SendQueueHooks hooks;
     hooks.waitUntil = [](const std::function<bool()>& done) {
         while (!done()) std::this_thread::sleep_for(5ms);
+        return true;
     };
     if (sent) hooks.sending = [sent](const std::string& name) { sent->push_back(name); };
     return hooks;
@@ -245,6 +247,7 @@ TEST(FtpSend, TheWriteInProgressOfABuilderIsNoJob)
     testsupport::TempDir jobs;
     testsupport::writeFile(jobs / "book.pdb", "done");
     testsupport::writeFile(jobs / ".book.zip.tmp-a1B2c3", "half");
+    testsupport::writeFile(jobs / ".book.jpg.tmp-4242-a1B2c3", "half, as the writer names it now");
     testsupport::writeFile(jobs / "book.pdb.Xy12Zq", "the converter's half");
     testsupport::writeFile(jobs / "book.zip.aB3dE9", "the zip library's half");
     testsupport::writeFile(jobs / ".hidden.jpg", "a job all the same");
@@ -300,4 +303,159 @@ TEST(FtpSend, RequiredTlsRefusesAPlainServer)
     EXPECT_EQ(site.commands().find("PASS"), std::string::npos); // the password never went out in clear
     c.security.tls = folio::FtpTls::WhenOffered;
     EXPECT_EQ(folio::SendQueue(s.thread, c, site.jobFolder(), list, polling()), folio::SendOutcome::Done);
+}
+
+TEST(FtpSend, RequiredTlsProtectsTheDataConnectionsOfAServerThatOnlyOffersIt)
+{
+    TlsFiles tls;
+    FtpSite site({"--tls", tls.cert, tls.key}); // TLS offered, a plain session allowed
+    site.job("a.zip", "secret book");
+    site.job("b.pdb", "secret text");
+    std::vector<std::string> list{"a.zip", "b.pdb"};
+    folio::FtpConnection c = site.connection();
+    c.security.caFile = tls.cert;
+    c.security.tls = folio::FtpTls::Required;
+    Sender s;
+    EXPECT_EQ(folio::SendQueue(s.thread, c, site.jobFolder(), list, polling()), folio::SendOutcome::Done)
+        << s.thread.LastError();
+    EXPECT_EQ(testsupport::readFile(site.home / "books" / "b.pdb"), "secret text");
+    const std::string log = site.commands();
+    EXPECT_NE(log.find("<- AUTH "), std::string::npos) << log;
+    EXPECT_NE(log.find("<- PROT P"), std::string::npos) << log;
+    EXPECT_EQ(log.find("<- PROT C"), std::string::npos) << log;
+}
+
+// A relay between client and server that lets only the first `bytes` of each upload reach
+// the server, which then answers 226 for what it got.
+struct CutRelay {
+    testsupport::ServerProcess process;
+    CutRelay(int serverPort, long bytes)
+        : process({"/usr/bin/python3", testsupport::ServersFolder() + "/ftp_cut_relay.py", std::to_string(serverPort),
+                   std::to_string(bytes)})
+    {
+    }
+};
+
+TEST(FtpSend, AFileCutShortOnTheWayIsAFailedSendAndStaysQueued)
+{
+    FtpSite site;
+    CutRelay relay(site.server->port(), 50000);
+    const std::string big(200000, 'c');
+    site.job("small.jpg", "whole");
+    site.job("a.pdb", big);
+    std::vector<std::string> list{"small.jpg", "a.pdb"};
+    folio::FtpConnection c = site.connection();
+    c.port = std::to_string(relay.process.port());
+    Sender s;
+    EXPECT_EQ(folio::SendQueue(s.thread, c, site.jobFolder(), list, polling()), folio::SendOutcome::TransferFailed);
+    EXPECT_FALSE(fs::exists(site.jobs / "small.jpg")); // below the cut a file arrives whole
+    EXPECT_EQ(testsupport::readFile(site.home / "books" / "small.jpg"), "whole");
+    EXPECT_EQ(fs::file_size(site.home / "books" / "a.pdb"), 50000u); // what the server holds
+    EXPECT_EQ(testsupport::readFile(site.jobs / "a.pdb"), big);
+    EXPECT_EQ(list, std::vector<std::string>{"a.pdb"});
+    EXPECT_NE(s.thread.LastError().find("50000"), std::string::npos) << s.thread.LastError();
+}
+
+TEST(FtpSend, AJobReplacedDuringItsUploadStaysQueued)
+{
+    FtpSite site({"--throttle", "100000"}); // 400 KB take about four seconds
+    const std::string first(400000, '1'), second(1000, '2');
+    site.job("b.zip", first);
+    std::vector<std::string> list{"b.zip"};
+    Sender s;
+    bool replaced = false;
+    folio::SendQueueHooks hooks = polling();
+    hooks.waitUntil = [&](const std::function<bool()>& done) {
+        while (!done()) {
+            std::error_code ec;
+            if (!replaced && fs::file_size(site.home / "books" / "b.zip", ec) > 0 && !ec) {
+                // A builder puts the new version in place as the old one is on its way.
+                testsupport::writeFile(site.jobs / ".b.zip.tmp-new", second);
+                fs::rename(site.jobs / ".b.zip.tmp-new", site.jobs / "b.zip");
+                replaced = true;
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+        return true;
+    };
+    EXPECT_EQ(folio::SendQueue(s.thread, site.connection(), site.jobFolder(), list, hooks),
+              folio::SendOutcome::TransferFailed);
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(testsupport::readFile(site.jobs / "b.zip"), second);
+    EXPECT_EQ(list, std::vector<std::string>{"b.zip"});
+    EXPECT_EQ(std::distance(fs::directory_iterator(site.jobs), fs::directory_iterator()), 1);
+}
+
+TEST(FtpSend, ASecondSendWhileTheFirstLogsInDoesNothing)
+{
+    FtpSite site;
+    site.job("a.zip", "a");
+    site.job("b.pdb", "b");
+    std::vector<std::string> list{"a.zip", "b.pdb"};
+    Sender s;
+    bool pressed = false;
+    folio::SendOutcome second = folio::SendOutcome::Done;
+    folio::SendQueueHooks hooks = polling();
+    hooks.waitUntil = [&](const std::function<bool()>& done) {
+        if (!pressed) { // the editor presses again while the window waits for the login
+            pressed = true;
+            std::vector<std::string> again = list;
+            second = folio::SendQueue(s.thread, site.connection(), site.jobFolder(), again, polling());
+        }
+        while (!done()) std::this_thread::sleep_for(5ms);
+        return true;
+    };
+    EXPECT_EQ(folio::SendQueue(s.thread, site.connection(), site.jobFolder(), list, hooks), folio::SendOutcome::Done);
+    EXPECT_EQ(second, folio::SendOutcome::NothingToSend);
+    const std::string log = site.commands();
+    EXPECT_EQ(count(log, "<- USER editor"), 1u) << log;
+    EXPECT_EQ(count(log, "<- STOR "), 2u) << log;
+}
+
+TEST(FtpSend, ClosingTheWindowDuringTheLoginOrBetweenJobsEndsTheSendAtOnce)
+{
+    // The window's wait answers false once the window has closed: here after `waits` waits,
+    // the last of which ends with the window closed.
+    const auto closingAfter = [](int waits) {
+        auto seen = std::make_shared<int>(0);
+        folio::SendQueueHooks hooks;
+        hooks.waitUntil = [seen, waits](const std::function<bool()>& done) {
+            const bool closes = ++*seen >= waits;
+            const auto start = std::chrono::steady_clock::now();
+            while (!done() && !(closes && std::chrono::steady_clock::now() - start > 300ms))
+                std::this_thread::sleep_for(5ms);
+            return !closes;
+        };
+        return hooks;
+    };
+    {
+        testsupport::SilentListener silent;
+        FtpSite site;
+        site.job("a.zip", "a");
+        std::vector<std::string> list{"a.zip"};
+        folio::FtpConnection c = site.connection();
+        c.port = std::to_string(silent.port());
+        c.security.stallSeconds = 30;
+        Sender s;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(folio::SendQueue(s.thread, c, site.jobFolder(), list, closingAfter(1)), folio::SendOutcome::Stopped);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+        EXPECT_TRUE(fs::exists(site.jobs / "a.zip"));
+    }
+    {
+        FtpSite site;
+        site.job("1.zip", "one");
+        site.job("2.pdb", "two");
+        site.job("3.jpg", "three");
+        std::vector<std::string> list{"1.zip", "2.pdb", "3.jpg"};
+        Sender s;
+        // Closed in the pause after the first job.
+        EXPECT_EQ(folio::SendQueue(s.thread, site.connection(), site.jobFolder(), list, closingAfter(2)),
+                  folio::SendOutcome::Stopped);
+        std::this_thread::sleep_for(500ms);
+        EXPECT_EQ(count(site.commands(), "<- STOR "), 1u) << site.commands();
+        EXPECT_TRUE(fs::exists(site.jobs / "2.pdb"));
+        EXPECT_TRUE(fs::exists(site.jobs / "3.jpg"));
+        EXPECT_TRUE(s.thread.Suspended());
+    }
 }

@@ -91,12 +91,15 @@ TEST(FileIO, ReadAndWriteFailuresNameTheFile)
 TEST(FileIO, ARewrittenFileKeepsItsMode)
 {
     TempDir dir;
-    writeFile(dir / "t.tbl", "old");
-    ::chmod((dir / "t.tbl").c_str(), 0644);
-    folio::WriteFileAtomic(dir / "t.tbl", "new");
-    struct stat st {};
-    ASSERT_EQ(::stat((dir / "t.tbl").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    // 0600: a settings file that holds a password stays readable by its owner only.
+    for (const mode_t mode : {0600u, 0640u, 0644u}) {
+        writeFile(dir / "t.tbl", "old");
+        ::chmod((dir / "t.tbl").c_str(), mode);
+        folio::WriteFileAtomic(dir / "t.tbl", "new");
+        struct stat st {};
+        ASSERT_EQ(::stat((dir / "t.tbl").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+    }
 }
 
 TEST(FileIO, ASymbolicLinkKeepsPointingAtTheReplacedTarget)

@@ -33,7 +33,7 @@ std::string DefaultText()
 class ProcessProject : public ::testing::Test {
 protected:
     pipelinetest::ProgramFolder pf;
-    folio::WorkerProject project{1, pf.Project(), pf.Db(), "", pf.Jobs(), pf.Program(), false, ""};
+    folio::WorkerProject project{1, pf.Project(), pf.Db(), "", pf.Jobs(), pf.Program(), false, "", {}};
 
     void SetUp() override
     {

@@ -91,10 +91,11 @@ TEST(ProjectList, AFolderOutsideTheProjectsFolderIsNoFolder)
 TEST(ProjectList, ChoiceKeysOfAProject)
 {
     TempDir dir;
-    writeFile(dir / "project.cfg", "[options]\r\nA=1\r\n[authors]\r\nPushkin=12\r\nGogol=3\r\n[series]\r\nS=4\r\n");
+    writeFile(dir / "project.cfg", "[options]\r\nA=1\r\n[authors]\r\nPushkin=12\r\nGogol=3\r\n[series]\r\nS=4\r\n"
+                                   "[GENRES]\r\nNovel=1\r\n[authors]\r\nNotRead=5\r\n");
     const ProjectChoiceKeys keys = ReadProjectChoiceKeys(dir.str());
-    EXPECT_EQ(keys.authors, (std::vector<std::string>{"Pushkin", "Gogol"}));
-    EXPECT_TRUE(keys.genres.empty());
+    EXPECT_EQ(keys.authors, (std::vector<std::string>{"Pushkin", "Gogol"})); // the first section of a name
+    EXPECT_EQ(keys.genres, std::vector<std::string>{"Novel"});               // names without regard to case
     EXPECT_EQ(keys.series, std::vector<std::string>{"S"});
     EXPECT_TRUE(ReadProjectChoiceKeys(dir.str() + "missing/").authors.empty());
 }

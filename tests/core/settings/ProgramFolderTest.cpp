@@ -1,6 +1,7 @@
 #include "settings/ProgramFolder.h"
 
 #include "io/Error.h"
+#include "io/FileIO.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -123,9 +124,10 @@ TEST(ProgramFolder, FirstStartMakesTheUserFolderFromTheTemplate)
     EXPECT_TRUE(fs::is_directory(pf.folder / "jobs" / "FTP"));
     EXPECT_TRUE(fs::is_directory(pf.folder / "projects"));
     EXPECT_FALSE(fs::exists(pf.folder / "projects" / ".keep"));
-    // The editor can change what came from the read-only template.
-    const fs::perms perms = fs::status(pf.folder / "folioset.ini").permissions();
-    EXPECT_NE(perms & fs::perms::owner_write, fs::perms::none);
+    // The editor can change what came from the read-only template; the settings, which hold
+    // the FTP password, are his alone to read.
+    EXPECT_EQ(fs::status(pf.folder / "folioset.ini").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_NE(fs::status(pf.folder / "source" / "sample.txt").permissions() & fs::perms::owner_write, fs::perms::none);
     for (const auto& e : fs::recursive_directory_iterator(pf.folder))
         EXPECT_EQ(e.path().string().find(".copying"), std::string::npos) << e.path();
 }
@@ -169,6 +171,25 @@ TEST(ProgramFolder, LaterStartsAndUpgradesCopyOnlyWhatIsMissing)
     EXPECT_FALSE(fs::exists(user / "source" / "sample.txt"));
     // Folders are the layout, not data: they come back.
     EXPECT_TRUE(fs::is_directory(user / "jobs" / "FTP"));
+}
+
+TEST(ProgramFolder, ASampleTheEditorDeletedStaysGoneAfterAnUpgradeAddsATemplateFile)
+{
+    Installed inst;
+    const fs::path user = inst.UserFolder();
+    ResolveProgramFolder(inst.Inputs());
+    fs::remove(user / "source" / "sample.txt");
+    fs::create_directories(inst.templ / "templates");
+    writeFile(inst.templ / "templates" / "bookform.html", "<html></html>\r\n");
+    for (int start = 0; start < 3; ++start) { // the upgrade's start and the ones after it
+        const folio::ProgramFolder pf = ResolveProgramFolder(inst.Inputs());
+        EXPECT_EQ(pf.added, start == 0 ? std::vector<std::string>{"templates/bookform.html"} : std::vector<std::string>{})
+            << start;
+        EXPECT_FALSE(fs::exists(user / "source" / "sample.txt")) << start;
+    }
+    // Written once, the settings keep the owner's mode.
+    folio::WriteFileAtomic(user / "folioset.ini", "[ftp]\r\npassword=secret\r\n");
+    EXPECT_EQ(fs::status(user / "folioset.ini").permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST(ProgramFolder, AnExistingUserFolderKeepsTheEditorsFilesOnTheFirstStartToo)

@@ -211,3 +211,134 @@ TEST(UpdateReferenceLists, WithTheProxyOffTheEnvironmentProxyIsIgnored)
     ::unsetenv("http_proxy");
     EXPECT_TRUE(r.complete) << r.detail;
 }
+
+TEST(UpdateReferenceLists, AReportInUtf8IsStoredInCp1251)
+{
+    // Declared by its Content-Type, or plainly UTF-8 Cyrillic without a word about it.
+    for (const char* variant : {"/utf8", "/utf8plain"}) {
+        Site site;
+        site.serveAll();
+        Database d;
+        folio::SiteSettings s = site.settings();
+        s.seriesUrl = site.url(std::string(variant) + "/cgi-bin/reports.cgi?series");
+        s.genresUrl = site.url(std::string(variant) + "/cgi-bin/reports.cgi?groups");
+        s.authorUrl = site.url(std::string(variant) + "/cgi-bin/reports.cgi?authors");
+        const folio::UpdateListsResult r = folio::UpdateReferenceLists(s, d.db);
+        ASSERT_TRUE(r.complete) << variant << ": " << r.detail;
+        EXPECT_EQ(d.read("series.tbl"), table({"id_series\tsr_name", "1\tСтарая серия", "2\tФантастика"})) << variant;
+        EXPECT_EQ(d.read("genres.tbl"), table({"id_genres\tgn_name", "10\tПроза", "11\tПоэзия", "12\tДрама"})) << variant;
+        EXPECT_EQ(d.read("authors.tbl"),
+                  table({"id_authors\tat_name\tat_prefix", "3\tТолстой Л.\ttolsl", "4\tЧехов А.\tchehoa"}))
+            << variant;
+    }
+}
+
+TEST(UpdateReferenceLists, AnAnswerThatIsNoReportTextFailsWithItsReasonAndChangesNothing)
+{
+    struct Case {
+        const char* what;
+        const char* seriesPath;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"declared UTF-8 and not", "/label-utf8/cgi-bin/reports.cgi?series", "UTF-8"},
+        {"a compressed file as the answer", "/gzipfile/cgi-bin/reports.cgi?series", "gzip"},
+    };
+    for (const Case& c : cases) {
+        Site site;
+        site.serveAll();
+        Database d;
+        const std::string before = d.read("series.tbl");
+        folio::SiteSettings s = site.settings();
+        s.seriesUrl = site.url(c.seriesPath);
+        const folio::UpdateListsResult r = folio::UpdateReferenceLists(s, d.db);
+        EXPECT_FALSE(r.complete) << c.what;
+        EXPECT_NE(r.detail.find(c.reason), std::string::npos) << c.what << ": " << r.detail;
+        EXPECT_EQ(d.read("series.tbl"), before) << c.what;
+    }
+}
+
+TEST(UpdateReferenceLists, AGzipEncodedAnswerIsDecoded)
+{
+    Site site;
+    site.serveAll();
+    Database d;
+    folio::SiteSettings s = site.settings();
+    s.authorUrl = site.url("/gzip/cgi-bin/reports.cgi?authors");
+    const folio::UpdateListsResult r = folio::UpdateReferenceLists(s, d.db);
+    ASSERT_TRUE(r.complete) << r.detail;
+    EXPECT_EQ(r.authors, 2);
+    EXPECT_EQ(d.read("authors.tbl"),
+              table({"id_authors\tat_name\tat_prefix", "3\tТолстой Л.\ttolsl", "4\tЧехов А.\tchehoa"}));
+}
+
+TEST(UpdateReferenceLists, ATricklingOrEndlessAnswerEndsAtItsLimitAndChangesNothing)
+{
+    struct Case {
+        const char* what;
+        const char* path;
+        long totalSeconds;
+        long long maxBytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a byte now and then", "/trickle", 2, 0, "2 с"},
+        {"an endless answer", "/endless", 0, 1024 * 1024, "1048576"},
+    };
+    for (const Case& c : cases) {
+        Site site;
+        site.serveAll();
+        Database d;
+        const std::string before = d.read("authors.tbl");
+        folio::SiteSettings s = site.settings();
+        s.authorUrl = site.url(c.path);
+        folio::HttpGetOptions transfer;
+        transfer.totalSeconds = c.totalSeconds;
+        transfer.maxBytes = c.maxBytes;
+        const auto start = std::chrono::steady_clock::now();
+        const folio::UpdateListsResult r = folio::UpdateReferenceLists(s, d.db, {}, transfer);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << c.what;
+        EXPECT_FALSE(r.complete) << c.what;
+        EXPECT_NE(r.detail.find(c.reason), std::string::npos) << c.what << ": " << r.detail;
+        EXPECT_EQ(d.read("authors.tbl"), before) << c.what;
+    }
+}
+
+TEST(UpdateReferenceLists, TheLimitsComeFromTheSettingsFile)
+{
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir / "folioset.ini", "[site]\r\ntimeout=7\r\nmaxsize=2\r\n");
+    folio::HttpGetOptions o = folio::ReadTransferLimits(folio::IniFile(dir / "folioset.ini"));
+    EXPECT_EQ(o.totalSeconds, 7);
+    EXPECT_EQ(o.maxBytes, 2LL * 1024 * 1024);
+    o = folio::ReadTransferLimits(folio::IniFile(dir / "none.ini"));
+    EXPECT_EQ(o.totalSeconds, 300);
+    EXPECT_EQ(o.maxBytes, 64LL * 1024 * 1024);
+}
+
+TEST(UpdateReferenceLists, ProgressIsReportedInSteps)
+{
+    // 200,000 authors: a window gets some hundreds of progress calls, not one per author.
+    Site site;
+    site.serveAll();
+    std::string authors;
+    for (int i = 1; i <= 200000; ++i) authors += std::to_string(i) + ";Автор" + std::to_string(i) + ";Имя\r\n";
+    site.report("authors", authors);
+    Database d(std::vector<std::string>{});
+    int range = 0, calls = 0, last = -1;
+    bool ascending = true;
+    folio::UpdateListsEvents events;
+    events.progressRange = [&](int max) { range = max; };
+    events.progress = [&](int position) {
+        ++calls;
+        ascending = ascending && position > last;
+        last = position;
+    };
+    const folio::UpdateListsResult r = folio::UpdateReferenceLists(site.settings(), d.db, events);
+    ASSERT_TRUE(r.complete) << r.detail;
+    EXPECT_EQ(r.authors, 200000);
+    EXPECT_LE(calls, 1001);
+    EXPECT_GE(calls, 100);
+    EXPECT_TRUE(ascending);
+    EXPECT_GE(last, range - 1); // the bar ends full
+}

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -82,13 +83,41 @@ TEST(WebForm, ValuesFromProjectConfig)
     EXPECT_EQ(folio::FillWebForm("[%GENRE_ITEM%][%STORY_CHECKED%]", v), "[][]\r\n");
 }
 
-TEST(WebForm, APlaceholderInsideAnEarlierValueIsReplacedByTheLaterStep)
+TEST(WebForm, TheTemplateIsReadOnceAndValuesAreNeverReadForPlaceholders)
 {
     folio::WebFormValues v = values();
-    v.inputs.title = "%ZIP_FILE% & %PDB_FILE%";
-    v.inputs.description = "%TITLE%";
-    EXPECT_EQ(folio::FillWebForm("<h1>%TITLE%</h1><textarea>%DESCRIPTION%</textarea>", v),
-              "<h1>tolsl_wojna.zip & tolsl_wojna.pdb</h1><textarea>%TITLE%</textarea>\r\n");
+    v.inputs.title = "%ZIP_FILE% & %DESCRIPTION%";
+    v.inputs.description = "%TITLE% %AUTHOR_ITEM%";
+    v.inputs.citate = "%CITATE%";
+    v.authors = {{"%GENRE_ITEM%", "%GENRE_NAME%"}};
+    EXPECT_EQ(folio::FillWebForm("<h1>%TITLE%</h1><textarea>%DESCRIPTION%</textarea>%CITATE%<select>%AUTHOR_ITEM%</select>", v),
+              "<h1>%ZIP_FILE% & %DESCRIPTION%</h1><textarea>%TITLE% %AUTHOR_ITEM%</textarea>%CITATE%"
+              "<select><OPTION value=%GENRE_NAME% selected>%GENRE_ITEM%</OPTION></select>\r\n");
+
+    // A name with a quote placed, through a value, inside an attribute cannot become markup
+    // there, and a citation of placeholders does not multiply.
+    v.inputs.title = "<input value=\"%SERIES_NAME%\">";
+    v.seriesName = "\" autofocus onfocus=\"alert(1)";
+    EXPECT_EQ(folio::FillWebForm("<div>%TITLE%</div>", v), "<div>&lt;input value=\"%SERIES_NAME%\"></div>\r\n");
+    std::string many;
+    for (int i = 0; i < 10000; ++i) many += "%CITATE%";
+    v.inputs.citate = many;
+    const std::string page = folio::FillWebForm("<textarea>%CITATE%</textarea><p>%CITATE%</p>", v);
+    EXPECT_EQ(page.size(), 2 * many.size() + std::string("<textarea></textarea><p></p>\r\n").size());
+}
+
+TEST(WebForm, EveryPlaceholderOfTheFormHasOneEntry)
+{
+    // The names the form knows, each once: a new output is one entry more.
+    std::vector<std::string> names;
+    for (const folio::PagePlaceholder& p : folio::WebFormPlaceholders(values())) names.emplace_back(p.name);
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+    for (const char* name : {"%TITLE%", "%DESCRIPTION%", "%CITATE%", "%JPG_FILE%", "%ZIP_FILE%", "%PDB_FILE%",
+                             "%SERIES_NAME%", "%SERIES_ID%", "%SERIES_NUM%", "%STORY_CHECKED%", "%GENRE_ITEM%",
+                             "%AUTHOR_ITEM%"})
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
 }
 
 TEST(WebForm, OrdinaryTextWithAngleBracketsAndAmpersandsIsInsertedAsItStands)
@@ -129,10 +158,60 @@ TEST(WebForm, ValuesCannotChangeWhatTheFormSubmitsOrRunScript)
         {"an empty unquoted attribute", "<OPTION value=%V% selected>", "", "<OPTION value=\"\" selected>"},
         {"a character reference would be read", "<input value=\"%V%\">", "&quot; &#34; &copy2020",
          "<input value=\"&amp;quot; &amp;#34; &amp;copy2020\">"},
-        {"a script element's end", "<script>var t = '%V%';</script>", "</script><b>", "<script>var t = '<\\/script><b>';</script>"},
+        {"a script element's end", "<script>var t = '%V%';</script>", "</script><b>",
+         "<script>var t = '\\x3C/script\\x3E\\x3Cb\\x3E';</script>"},
+        {"a style element's end", "<style>/* %V% */</style>", "</style><script>", "<style>/* <\\/style><script> */</style>"},
         {"the end of a comment", "<!-- %V% -->", "--><script>", "<!-- - -><script> -->"},
     };
     for (const Case& c : cases) EXPECT_EQ(folio::FillPlaceholder(c.page, "%V%", c.value), c.expected) << c.what;
+}
+
+TEST(WebForm, ValuesInTheTemplatesOwnScriptStayData)
+{
+    struct Case {
+        const char* what;
+        const char* page;
+        const char* value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a single-quoted string", "<script>var t = '%V%';</script>", "'; alert(1); '",
+         "<script>var t = '\\x27; alert(1); \\x27';</script>"},
+        {"a double-quoted string with a backslash and lines", "<script>var d = \"%V%\";</script>",
+         "a\\\"b\r\nc", "<script>var d = \"a\\\\\\x22b\\r\\nc\";</script>"},
+        {"a template literal", "<script>var d = `%V%`;</script>", "${alert(1)}`", "<script>var d = `\\x24{alert(1)}\\x60`;</script>"},
+        {"a string after an escaped quote", "<script>var d = 'it\\'s %V%';</script>", "'+alert(1)+'",
+         "<script>var d = 'it\\'s \\x27+alert(1)+\\x27';</script>"},
+        {"code outside strings: a number stays", "<script>var n = %V%;</script>", "12", "<script>var n = 12;</script>"},
+        {"code outside strings: anything else is a string", "<script>var n = %V%;</script>", "1; alert(1)",
+         "<script>var n = \"1; alert(1)\";</script>"},
+        {"an empty value in code", "<script>f(%V%);</script>", "", "<script>f(\"\");</script>"},
+        {"a string closed before", "<script>var a = 'x'; var b = %V%;</script>", "y", "<script>var a = 'x'; var b = \"y\";</script>"},
+        {"a line comment", "<script>// %V%\nvar a = 1;</script>", "x\nalert(1)", "<script>// x alert(1)\nvar a = 1;</script>"},
+        {"a block comment", "<script>/* %V% */ var a;</script>", "*/alert(1)/*", "<script>/* * /alert(1)/* */ var a;</script>"},
+        {"a quote inside a comment opens no string", "<script>/* it's */ var t = %V%;</script>", "x",
+         "<script>/* it's */ var t = \"x\";</script>"},
+        {"an event handler's string", "<button onclick=\"alert('%V%')\">", "');alert(1);('",
+         "<button onclick=\"alert('\\x27);alert(1);(\\x27')\">"},
+        {"an event handler quoting with references", "<a onclick=\"f(&quot;%V%&quot;)\">", "\" + alert(1) + \"",
+         "<a onclick=\"f(&quot;\\x22 + alert(1) + \\x22&quot;)\">"},
+        {"an event handler's code", "<body onload='init(%V%)'>", "1);alert(1", "<body onload='init(\"1);alert(1\")'>"},
+        {"an unquoted event handler", "<a onclick=f(%V%)>", "1 2", "<a onclick=f(&#34;1&#32;2&#34;)>"},
+        {"an ordinary attribute after a handler", "<a onclick=\"f()\" title=\"%V%\">", "'x'", "<a onclick=\"f()\" title=\"'x'\">"},
+        {"text after the script", "<script>var a = '1';</script><p>%V%</p>", "'x'", "<script>var a = '1';</script><p>'x'</p>"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(folio::FillPlaceholder(c.page, "%V%", c.value), c.expected) << c.what;
+}
+
+TEST(WebForm, AnEntityTypedByTheEditorArrivesAsTyped)
+{
+    // What the browser reads back from each place is "&mdash;", the seven characters typed.
+    const char* typed = "a &mdash; b";
+    EXPECT_EQ(folio::FillPlaceholder("<textarea>%V%</textarea>", "%V%", typed), "<textarea>a &amp;mdash; b</textarea>");
+    EXPECT_EQ(folio::FillPlaceholder("<input value=\"%V%\">", "%V%", typed), "<input value=\"a &amp;mdash; b\">");
+    EXPECT_EQ(folio::FillPlaceholder("<script>var t = '%V%';</script>", "%V%", typed),
+              "<script>var t = 'a &mdash; b';</script>");
+    EXPECT_EQ(folio::FillPlaceholder("<a onclick=\"t='%V%'\">", "%V%", typed), "<a onclick=\"t='a &amp;mdash; b'\">");
 }
 
 TEST(WebForm, GenreAndAuthorNamesCannotBreakTheirOptions)

@@ -1,10 +1,10 @@
 #!/usr/bin/python3
 """An FTP server on loopback for the tests (pyftpdlib). Usage:
 ftp_server.py ROOT USER PASSWORD [--tls CERT KEY] [--tls-required] [--drop-after BYTES]
-                                 [--readonly SUBFOLDER]
+                                 [--readonly SUBFOLDER] [--throttle BYTES_PER_SECOND]
 The user's home is ROOT. --tls offers explicit TLS (AUTH TLS); --tls-required refuses a
 login without it. --drop-after closes the session once a STOR has received that many bytes.
---readonly makes a subfolder refuse uploads. Every command goes to ROOT/../ftp-commands.log.
+--readonly makes a subfolder refuse uploads. --throttle takes uploads at that speed. Every command goes to ROOT/../ftp-commands.log.
 Prints its port."""
 import logging
 import os
@@ -59,6 +59,14 @@ if "--drop-after" in args:
         handle_read_event = handle_read
 
     handler.dtp_handler = DroppingDTP
+if "--throttle" in args:
+    from pyftpdlib.handlers import ThrottledDTPHandler
+
+    class Throttled(ThrottledDTPHandler, handler.dtp_handler):
+        pass
+
+    Throttled.read_limit = int(args[args.index("--throttle") + 1])
+    handler.dtp_handler = Throttled
 handler.authorizer = authorizer
 handler.permit_foreign_addresses = False
 logging.basicConfig(filename=os.path.join(os.path.dirname(os.path.abspath(root)), "ftp-commands.log"),

@@ -238,7 +238,9 @@ public:
             ASSERT_GT(office, 0);
             setup.env["WORDSTRIP_OFFICE_TIMEOUT"] = "8";
             setup.env["WORDSTRIP_OFFICE_START_TIMEOUT"] = "30";
-            if (!duringTheRun) ASSERT_EQ(::kill(office, c.signal), 0);
+            if (!duringTheRun) {
+                ASSERT_EQ(::kill(office, c.signal), 0);
+            }
             LiveRun run = StartOffice(args, setup);
             if (duringTheRun) {
                 ASSERT_TRUE(run.WaitForOutput(" --> "));
@@ -254,7 +256,9 @@ public:
             if (duringTheRun) {
                 EXPECT_GE(written, 2u);
                 EXPECT_EQ(r.err.empty(), written == 3u) << r.err;
-                if (!r.err.empty()) EXPECT_THAT(r.err, HasSubstr(c.signal == SIGSTOP ? "[80040201]" : "[80040202]"));
+                if (!r.err.empty()) {
+                    EXPECT_THAT(r.err, HasSubstr(c.signal == SIGSTOP ? "[80040201]" : "[80040202]"));
+                }
                 EXPECT_TRUE(fs::exists(out / "c.txt"));
             } else {
                 EXPECT_EQ(r.err, "");

@@ -1,0 +1,82 @@
+#include "ebook/EbookBuilders.h"
+
+#include "ebook/BookMetadata.h"
+#include "ebook/BookSections.h"
+#include "ebook/EpubBook.h"
+#include "ebook/Fb2Book.h"
+#include "ebook/StreamedFile.h"
+#include "io/Error.h"
+#include "io/FileIO.h"
+#include "settings/IniFile.h"
+#include "table/TxtTable.h"
+#include "text/TextLines.h"
+
+#include <filesystem>
+
+namespace folio {
+
+EbookSwitches ReadEbookSwitches(const IniFile& settings)
+{
+    return {Read(settings, appkeys::OutputsEpub), Read(settings, appkeys::OutputsFb2)};
+}
+
+std::string ProjectNameForBook(const std::string& dbFolder, long long projectId)
+{
+    TVtTxtTable table(dbFolder + "projects.tbl");
+    const std::string name = table.Locate("id_projects", projectId) ? table.GetValue("pj_name") : std::string();
+    table.Release();
+    return name;
+}
+
+EbookBuilds BuildEbooks(const OutputTarget& target, const EbookSwitches& switches, const std::string& dbFolder,
+                        const std::string& projectName)
+{
+    EbookBuilds builds;
+    struct Book {
+        std::string file, flag;
+        void (*write)(const BookMetadata&, const std::vector<BookSection>&,
+                      const std::function<void(std::string_view)>&);
+    };
+    std::vector<Book> books;
+    if (switches.epub) books.push_back({EpubFile(target), "SCreateEPUBCB", &WriteEpubBook});
+    if (switches.fb2) books.push_back({Fb2File(target), "SCreateFB2CB", &WriteFb2Book});
+    if (books.empty()) return builds;
+
+    const auto failAll = [&](BuildResult::Status status, const std::string& message) {
+        for (const Book& b : books) builds.results.push_back({status, b.file, message, {}});
+        return builds;
+    };
+    if (target.basename.empty()) return failAll(BuildResult::Status::NoBasename, std::string(kNoBasenameMessage));
+
+    std::string text; // the sections are views into it
+    std::vector<BookSection> sections;
+    GatheredMetadata meta;
+    try {
+        text = ReadWholeFile(target.TextFile());
+        sections = BuildBookSections(SplitTextLineViews(text));
+        meta = GatherBookMetadata(target.projectFolder, dbFolder, projectName, target.basename);
+    } catch (const Error& e) {
+        return failAll(BuildResult::Status::Failed, e.what());
+    }
+    if (switches.fb2) builds.note = meta.genreNote;
+
+    std::error_code ec;
+    std::filesystem::create_directories(target.jobFolder, ec);
+    IniFile config(target.projectFolder + std::string(projectkeys::ConfigFileName));
+    for (const Book& b : books) {
+        BuildResult r{BuildResult::Status::Failed, b.file, {}, {}};
+        try {
+            StreamedFile out(b.file);
+            b.write(meta.book, sections, [&out](std::string_view bytes) { out.Write(bytes); });
+            out.Commit();
+            config.WriteBool(projectkeys::Options, b.flag, true);
+            r.status = BuildResult::Status::Built;
+        } catch (const Error& e) {
+            r.message = e.what();
+        }
+        builds.results.push_back(std::move(r));
+    }
+    return builds;
+}
+
+} // namespace folio

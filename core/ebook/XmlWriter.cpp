@@ -1,0 +1,96 @@
+#include "ebook/XmlWriter.h"
+
+#include "ebook/BookUtf8.h"
+#include "io/Error.h"
+
+#include <libxml/xmlwriter.h>
+
+namespace folio {
+
+namespace {
+const xmlChar* X(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
+
+int Append(void* context, const char* bytes, int length)
+{
+    try {
+        (*static_cast<XmlWriter::Sink*>(context))(std::string_view(bytes, static_cast<size_t>(length)));
+        return length;
+    } catch (...) {
+        return -1; // the writer reports the failure
+    }
+}
+} // namespace
+
+XmlWriter::XmlWriter(std::string& out) : XmlWriter([&out](std::string_view bytes) { out.append(bytes); }) {}
+
+XmlWriter::XmlWriter(Sink sinkFunction) : sink_(std::move(sinkFunction))
+{
+    xmlOutputBufferPtr sink = xmlOutputBufferCreateIO(&Append, nullptr, &sink_, nullptr);
+    if (sink) writer_ = xmlNewTextWriter(sink); // owns the sink from here
+    if (!writer_) {
+        if (sink) xmlOutputBufferClose(sink);
+        throw Error("Не хватает памяти для книги.");
+    }
+    check(xmlTextWriterStartDocument(writer_, "1.0", "UTF-8", nullptr), "declaration");
+}
+
+XmlWriter::~XmlWriter()
+{
+    if (writer_) xmlFreeTextWriter(writer_);
+}
+
+void XmlWriter::check(int rc, const char* what)
+{
+    if (rc < 0) throw Error(std::string("Не удалось записать XML книги (") + what + ").");
+}
+
+void XmlWriter::Doctype(std::string_view name)
+{
+    check(xmlTextWriterWriteDTD(writer_, X(std::string(name)), nullptr, nullptr, nullptr), "doctype");
+}
+
+void XmlWriter::Start(std::string_view name) { check(xmlTextWriterStartElement(writer_, X(std::string(name))), "element"); }
+
+void XmlWriter::Attribute(std::string_view name, std::string_view value)
+{
+    check(xmlTextWriterWriteAttribute(writer_, X(std::string(name)), X(std::string(value))), "attribute");
+}
+
+void XmlWriter::Text(std::string_view text) { check(xmlTextWriterWriteString(writer_, X(std::string(text))), "text"); }
+
+void XmlWriter::TextCp1251(std::string_view text)
+{
+    scratch_.clear();
+    AppendUtf8(scratch_, text);
+    Text(scratch_);
+}
+
+void XmlWriter::Base64(std::string_view bytes)
+{
+    check(xmlTextWriterWriteBase64(writer_, bytes.data(), 0, static_cast<int>(bytes.size())), "base64");
+}
+
+void XmlWriter::End() { check(xmlTextWriterEndElement(writer_), "end"); }
+
+void XmlWriter::Element(std::string_view name, std::string_view text)
+{
+    Start(name);
+    Text(text);
+    End();
+}
+
+void XmlWriter::Empty(std::string_view name)
+{
+    Start(name);
+    End();
+}
+
+void XmlWriter::Finish()
+{
+    check(xmlTextWriterEndDocument(writer_), "end of document");
+    check(xmlTextWriterFlush(writer_), "flush");
+    xmlFreeTextWriter(writer_);
+    writer_ = nullptr;
+}
+
+} // namespace folio
