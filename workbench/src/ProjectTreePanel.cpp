@@ -100,6 +100,11 @@ void ProjectTreePanel::LoadProjectTree()
     // The project nodes are built apart and go into the view together: one change of the
     // view, not one per node. A row that fails leaves the nodes before it in the tree.
     QList<QTreeWidgetItem*> projects;
+    // Gone after `show` below: the current project's node is selected once the nodes are in view.
+    struct Highlight {
+        ProjectTreePanel* tree;
+        ~Highlight() { tree->HighlightCurrentProject(); }
+    } highlight{this};
     struct Show {
         QTreeWidget* view;
         QList<QTreeWidgetItem*>& projects;
@@ -119,7 +124,6 @@ void ProjectTreePanel::LoadProjectTree()
         AddEntryNodes(groups[kGenreGroup], keys.genres);
         AddEntryNodes(groups[kSeriesGroup], keys.series);
     });
-    HighlightCurrentProject();
 }
 
 void ProjectTreePanel::AddProjectGroupNodes(long long projectId, std::string_view section, QTreeWidgetItem* groupNode)
