@@ -15,6 +15,7 @@
 #include "io/TemporaryFiles.h"
 #include "pipeline/ResidentOffice.h"
 #include "text/FileNameText.h"
+#include "WindowFeedback.h"
 #include "WindowPlacement.h"
 #include "workers/VtFTPSend.h"
 #include "workers/VtProcessText.h"
@@ -23,6 +24,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QScreen>
+#include <QStatusBar>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -39,6 +41,16 @@ constexpr const char* kSiteDomain = "example.org";
 QString TMainForm::Caption()
 {
     return QString::fromLatin1(kSiteDomain) + QStringLiteral(" - система подготовки книг. версия 2.0(rev. 01.12.2003)");
+}
+
+QString TMainForm::CaptionFor(const QString& projectName)
+{
+    return projectName.isEmpty() ? Caption() : projectName + QStringLiteral(" — ") + Caption();
+}
+
+void TMainForm::ShowCurrentProjectInCaption()
+{
+    setWindowTitle(CaptionFor(CurrentProjectId() > 0 ? CurrentProjectName() : QString()));
 }
 
 TMainForm::TMainForm(MainFormOptions options, QWidget* parent) : QWidget(parent)
@@ -102,8 +114,11 @@ void TMainForm::BuildWindow(SiteBrowserFactory browserFactory)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    auto* layout = new QHBoxLayout(this);
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    feedback_ = new WindowFeedback(this);
+    context_->SetFeedback(feedback_);
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
     Splitter1->setHandleWidth(5);
@@ -144,6 +159,12 @@ void TMainForm::BuildWindow(SiteBrowserFactory browserFactory)
               std::make_unique<SitePage>(*context_, std::move(browserFactory))};
     for (auto& page : pages_) PageControl->addTab(page->Sheet(), page->Caption());
     connect(PageControl, &QTabWidget::currentChanged, this, &TMainForm::PageChanged);
+
+    layout->addWidget(feedback_->MainStatusBar);
+    layout->setStretchFactor(Splitter1, 1); // the status bar keeps its own height
+    // Renames and closings come as list changes, a new current project as its own signal.
+    connect(context_, &PageContext::currentProjectChanged, this, &TMainForm::ShowCurrentProjectInCaption);
+    connect(context_, &PageContext::projectListChanged, this, &TMainForm::ShowCurrentProjectInCaption);
 
     options_ = std::make_unique<ProjectOptions>(*context_, this, SettingsPage());
     processing_ = std::make_unique<ProjectProcessing>(

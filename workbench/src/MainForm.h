@@ -24,6 +24,7 @@ class ProjectSettingsPage;
 class ProjectTreePanel;
 class QSplitter;
 class QTabWidget;
+class WindowFeedback;
 class WindowPlacement;
 
 namespace folio {
@@ -50,6 +51,8 @@ public:
     ~TMainForm() override;                                                   // FormDestroy
 
     static QString Caption();
+    // The caption with the current project's name in front (none: the caption alone).
+    static QString CaptionFor(const QString& projectName);
 
     PageContext& Context() { return *context_; }
     ProjectTreePanel& Tree() override { return *tree_; }
@@ -96,10 +99,12 @@ private:
     void BuildWindow(SiteBrowserFactory browserFactory);
     void PageChanged(int index);
     void FormResize();
+    void ShowCurrentProjectInCaption();
 
     folio::ProcessingQueue queue_;
     PageContext* context_ = nullptr; // a child of the window
     ProjectTreePanel* tree_ = nullptr;
+    WindowFeedback* feedback_ = nullptr; // a child of the window
     std::array<std::unique_ptr<TabPage>, kPageCount> pages_;
     std::unique_ptr<ProjectOptions> options_;
     std::unique_ptr<WindowPlacement> placement_;

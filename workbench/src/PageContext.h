@@ -24,6 +24,7 @@
 class ProjectTreePanel;
 class QWidget;
 class TabPage;
+class WindowFeedback;
 
 namespace folio {
 class ProcessingQueue;
@@ -71,6 +72,9 @@ public:
     folio::ChoiceModel& Choice() { return choice_; }
     PageHost& Host() { return *host_; }
     void SetHost(PageHost* host) { host_ = host; }
+    // The window's status bar and busy indicator.
+    WindowFeedback& Feedback() { return *feedback_; }
+    void SetFeedback(WindowFeedback* feedback) { feedback_ = feedback; }
 
     const std::string& ProgramFolder() const { return programFolder_; }
     // Fixed at start-up (FixDatabaseFolder); empty before.
@@ -113,6 +117,7 @@ private:
     folio::ProcessingQueue& queue_;
     folio::ChoiceModel choice_;
     PageHost* host_ = nullptr;
+    WindowFeedback* feedback_ = nullptr;
     std::string programFolder_;
     std::string databaseFolder_;
     long long currentId_ = 0;

@@ -7,6 +7,7 @@
 #include "ProjectSettingsPage.h"
 #include "SourceFilesPage.h"
 #include "WaitCursor.h"
+#include "WindowFeedback.h"
 
 #include "ebook/EbookBuilders.h"
 #include "io/Error.h"
@@ -16,6 +17,7 @@
 #include "pipeline/TextPipeline.h"
 #include "queue/ProcessingQueue.h"
 #include "settings/AppSettings.h"
+#include "text/FileNameText.h"
 #include "workers/VtProcessText.h"
 
 #include <QApplication>
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <filesystem>
 #include <future>
 
 namespace {
@@ -42,12 +45,20 @@ private:
     QPushButton* button_;
 };
 
-folio::ChildWait WaitRepainting()
+// For a converter run beside the window's thread (WindowFeedback::RunPainted).
+folio::ChildWait ConverterWait()
 {
     folio::ChildWait wait;
     wait.bound = ProjectProcessing::kConverterBound;
-    wait.whileWaiting = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
     return wait;
+}
+
+QString FileNames(const std::vector<std::string>& files)
+{
+    QStringList names;
+    for (const std::string& file : files)
+        names << QString::fromStdString(folio::FileNameToUtf8(std::filesystem::path(file).filename().string()));
+    return names.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -88,23 +99,34 @@ void ProjectProcessing::ProcessBitBtnClick()
 
     DisabledButton button(settingsPage_.ProcessBitBtn);
     WaitCursor cursor;
+    WindowFeedback& feedback = context_.Feedback();
+    WindowFeedback::Busy busy(feedback);
     if (again) {
         // The options as the page shows them.
         host.SaveProjectOptions();
         const folio::IniFile config(configFile);
         const folio::ProcessingOptions options = folio::ProcessingOptions::ReadStored(config);
-        folio::SourceText source;
-        try {
-            const std::string name = Read(config, folio::projectkeys::Source);
-            if (name.empty()) throw folio::Error("no source");
-            source = folio::ReadSourceFile(folder + name, folio::MaxSourceBytes(context_.Settings()));
-        } catch (const folio::Error&) {
+        busy.Step(QStringLiteral("Обработка текста"));
+        const std::string name = Read(config, folio::projectkeys::Source);
+        const std::uint64_t maxSourceBytes = folio::MaxSourceBytes(context_.Settings());
+        std::optional<folio::SourceText> source = feedback.RunPainted([&]() -> std::optional<folio::SourceText> {
+            try {
+                if (name.empty()) return std::nullopt;
+                return folio::ReadSourceFile(folder + name, maxSourceBytes);
+            } catch (const folio::Error&) {
+                return std::nullopt;
+            }
+        });
+        if (!source) {
             context_.GetDialogs().ShowMessage(context_.Window(), kNoSource);
-            source = {};
+            source.emplace();
         }
-        const std::vector<std::string> lines = folio::ProcessSourceLines(std::move(source.lines), options, folder,
-                                                                         context_.DatabaseFolder(), source.wasUtf8);
-        folio::WriteTextFile(folder + basename + ".txt", lines);
+        const std::string dbFolder = context_.DatabaseFolder();
+        feedback.RunPainted([&] {
+            const std::vector<std::string> lines =
+                folio::ProcessSourceLines(std::move(source->lines), options, folder, dbFolder, source->wasUtf8);
+            folio::WriteTextFile(folder + basename + ".txt", lines);
+        });
         host.SaveProjectOptions();
         folio::IniFile(configFile).WriteBool(folio::projectkeys::Options, "ProcessCB", true);
         host.LoadProjectOptions();
@@ -112,11 +134,11 @@ void ProjectProcessing::ProcessBitBtnClick()
     host.SaveProjectOptions();
     // The book carries this project's title, whatever the files page showed last.
     filesPage_.Title->UpdateTitle(false);
-    BuildOutputs(folder, Read(folio::IniFile(configFile), folio::projectkeys::BaseName));
+    BuildOutputs(folder, Read(folio::IniFile(configFile), folio::projectkeys::BaseName), busy);
     host.LoadProjectOptions();
 }
 
-void ProjectProcessing::BuildOutputs(const std::string& folder, const std::string& basename)
+void ProjectProcessing::BuildOutputs(const std::string& folder, const std::string& basename, WindowFeedback::Busy& busy)
 {
     const folio::Folders folders = context_.CurrentFolders();
     const folio::OutputTarget target{folder, folders.jobs, folders.program, basename};
@@ -135,11 +157,26 @@ void ProjectProcessing::BuildOutputs(const std::string& folder, const std::strin
     request.pdbMaker = Read(context_.Settings(), folio::appkeys::ConvertersPdbMaker);
     request.ztxtMaker = Read(context_.Settings(), folio::appkeys::ConvertersZtxtMaker);
     request.title = title;
-    for (const folio::BuildResult& r : folio::BuildOutputs(target, request, WaitRepainting())) show(r);
-    const folio::EbookBuilds books = folio::BuildEbooks(target, folio::ReadEbookSwitches(context_.Settings()),
-                                                        context_.DatabaseFolder(), ToCp1251(context_.CurrentProjectName()));
-    for (const folio::BuildResult& r : books.results) show(r);
-    if (!books.note.empty()) context_.GetDialogs().ShowMessage(context_.Window(), QString::fromUtf8(books.note.c_str()));
+    WindowFeedback& feedback = context_.Feedback();
+    // The converters run while the archive is compressed: one step for the three.
+    QStringList outputs;
+    if (request.pdb) outputs << QStringLiteral("PDB");
+    if (request.zip) outputs << QStringLiteral("ZIP");
+    if (request.ztxt) outputs << QStringLiteral("zTXT");
+    if (!outputs.isEmpty()) busy.Step(outputs.join(QStringLiteral(", ")));
+    for (const folio::BuildResult& r : feedback.RunPainted([&] { return folio::BuildOutputs(target, request, ConverterWait()); }))
+        show(r);
+    const folio::EbookSwitches switches = folio::ReadEbookSwitches(context_.Settings());
+    QStringList books;
+    if (switches.epub) books << QStringLiteral("EPUB");
+    if (switches.fb2) books << QStringLiteral("FB2");
+    if (!books.isEmpty()) busy.Step(books.join(QStringLiteral(", ")));
+    const std::string dbFolder = context_.DatabaseFolder();
+    const std::string projectName = ToCp1251(context_.CurrentProjectName());
+    const folio::EbookBuilds built =
+        feedback.RunPainted([&] { return folio::BuildEbooks(target, switches, dbFolder, projectName); });
+    for (const folio::BuildResult& r : built.results) show(r);
+    if (!built.note.empty()) context_.GetDialogs().ShowMessage(context_.Window(), QString::fromUtf8(built.note.c_str()));
 }
 
 void ProjectProcessing::AddToThreadQueueButtonClick()
@@ -176,12 +213,20 @@ std::optional<folio::WorkerProject> ProjectProcessing::TakeNextProject()
     project.pdbMaker = Read(context_.Settings(), folio::appkeys::ConvertersPdbMaker);
     project.ebooks = folio::ReadEbookSwitches(context_.Settings());
     project.maxSourceBytes = folio::MaxSourceBytes(context_.Settings());
+    queuedNames_[project.projectId] = FromCp1251(top->name);
     return project;
 }
 
 void ProjectProcessing::RemoveFinishedProject(const folio::WorkerProject& project)
 {
     context_.Queue().RemoveProject(project.projectId);
+}
+
+QString ProjectProcessing::QueuedName(long long projectId) const
+{
+    const auto found = queuedNames_.find(projectId);
+    return QStringLiteral("«") + (found != queuedNames_.end() ? found->second : QString::number(projectId)) +
+           QStringLiteral("»");
 }
 
 void ProjectProcessing::ReportWorkerProblem(long long projectId, const QString& text)
@@ -191,7 +236,26 @@ void ProjectProcessing::ReportWorkerProblem(long long projectId, const QString& 
         this,
         [this, projectId, text] {
             context_.GetDialogs().ShowError(context_.Window(),
-                                            QStringLiteral("Фоновая обработка проекта %1: %2").arg(projectId).arg(text));
+                                            QStringLiteral("Фоновая обработка проекта %1: %2").arg(QueuedName(projectId), text));
+        },
+        Qt::QueuedConnection);
+}
+
+void ProjectProcessing::ReportWorkerOutcome(long long projectId, const folio::ProjectOutcome& outcome)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, projectId, outcome] {
+            const QString project = QStringLiteral("Проект ") + QueuedName(projectId);
+            switch (outcome.status) {
+            case folio::ProjectOutcome::Status::Processed:
+                context_.Feedback().ShowStatus(project + QStringLiteral(" обработан: ") + FileNames(outcome.made));
+                break;
+            default:
+                context_.Feedback().ShowStatus(project + QStringLiteral(" снят с очереди без обработки: ") +
+                                               QString::fromUtf8(outcome.reason.c_str()));
+                break;
+            }
         },
         Qt::QueuedConnection);
 }
@@ -229,6 +293,7 @@ std::unique_ptr<folio::TVtProcessText> ProjectProcessing::MakeWorker()
             wait.bound = kConverterBound;
             wait.stop = stop;
             const folio::ProjectOutcome outcome = folio::ProcessProject(project, wait);
+            ReportWorkerOutcome(project.projectId, outcome);
             for (const std::string& failure : outcome.failures)
                 ReportWorkerProblem(project.projectId, QString::fromUtf8(failure.c_str()));
             for (const std::string& note : outcome.notes)

@@ -5,12 +5,14 @@
 // two steps on the queue, TakeNextProject and RemoveFinishedProject, run here on the
 // window's thread while the worker waits for them.
 
+#include "WindowFeedback.h"
 #include "pipeline/ProcessProject.h"
 
 #include <QObject>
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -44,8 +46,12 @@ public:
     static constexpr std::chrono::minutes kConverterBound{5};
 
 private:
-    void BuildOutputs(const std::string& projectFolder, const std::string& basename);
+    void BuildOutputs(const std::string& projectFolder, const std::string& basename, WindowFeedback::Busy& busy);
     void ReportWorkerProblem(long long projectId, const QString& text);
+    // The status bar says what the worker made of a project (window's thread, later).
+    void ReportWorkerOutcome(long long projectId, const folio::ProjectOutcome& outcome);
+    // A queued project's name as it stood in the queue, in guillemets (window's thread).
+    QString QueuedName(long long projectId) const;
     // Runs fn on the window's thread and waits for it; nothing when the window is closing.
     template <class T>
     std::optional<T> OnWindowThread(std::function<T()> fn);
@@ -55,4 +61,5 @@ private:
     SourceFilesPage& filesPage_;
     folio::TVtProcessText* worker_ = nullptr;
     std::atomic<bool> closing_{false};
+    std::map<long long, QString> queuedNames_; // by project id, as taken from the queue
 };

@@ -80,6 +80,8 @@ ProjectTreePanel::ProjectTreePanel(PageContext& context) : QObject(&context), co
     DelPMN = item("DelPMN", QStringLiteral("Удалить проект"), &ProjectTreePanel::DelPMNClick);
     AddPMN = item("AddPMN", QStringLiteral("Добавить проект"), &ProjectTreePanel::AddPMNClick);
     AddDirPMN = item("AddDirPMN", QStringLiteral("Добавить по каталогу"), &ProjectTreePanel::AddDirPMNClick);
+    ShowPopupKeys();
+    connect(ProjectsPM, &QMenu::aboutToShow, this, &ProjectTreePanel::UpdatePopupItems);
     connect(ProjectTreeView, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { ProjectsPM->popup(ProjectTreeView->viewport()->mapToGlobal(at)); });
 }
@@ -107,6 +109,11 @@ void ProjectTreePanel::LoadProjectTree()
     // The project nodes are built apart and go into the view together: one change of the
     // view, not one per node. A row that fails leaves the nodes before it in the tree.
     QList<QTreeWidgetItem*> projects;
+    // Gone after `show` below: the current project's node is selected once the nodes are in view.
+    struct Highlight {
+        ProjectTreePanel* tree;
+        ~Highlight() { tree->HighlightCurrentProject(); }
+    } highlight{this};
     struct Show {
         QTreeWidget* view;
         QList<QTreeWidgetItem*>& projects;

@@ -59,6 +59,10 @@ public:
     void DeleteProject(long long projectId);
     void AddProjectsFromFolder();
 
+    // The popup's items for what they would act on: disabled where they would do nothing,
+    // "Закрыть/Открыть проект" followed by the current project's name.
+    void UpdatePopupItems();
+
     void ClosePMNClick();
     void DelPMNClick();
     void AddPMNClick();
@@ -78,6 +82,10 @@ private:
     // After a project was added or deleted: the tree is rebuilt with the first project current,
     // whose options and active page are shown.
     void ReloadFromFirstProject();
+    // After a rebuild: the current project's node is the selected one.
+    void HighlightCurrentProject();
+    // The popup's items show the tree's keys that do the same.
+    void ShowPopupKeys();
     QString ProjectName(long long projectId) const;
     // The project's name as "projects.tbl" holds it.
     QString StoredProjectName(long long projectId) const;

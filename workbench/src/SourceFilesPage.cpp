@@ -1,18 +1,22 @@
 #include "SourceFilesPage.h"
 
 
+#include "CoverThumbnail.h"
 #include "Cp1251Text.h"
+#include "SourceFileDrop.h"
 #include "Dialogs.h"
 #include "FlatCheckBox.h"
 #include "PageContext.h"
 #include "ReferenceChoice.h"
 #include "Tag.h"
 #include "WaitCursor.h"
+#include "WindowFeedback.h"
 
 #include "io/Error.h"
 #include "metadata/CoverPicture.h"
 #include "pipeline/AttachSource.h"
 #include "pipeline/SourceEncoding.h"
+#include "pipeline/WordConversion.h"
 #include "project/Projects.h"
 #include "replace/ReplacementTable.h"
 #include "settings/AppSettings.h"
@@ -94,7 +98,11 @@ SourceFilesPage::SourceFilesPage(PageContext& context) : TabPage(context, "Files
     layout->addWidget(SourceListPanel);
     auto* right = new QVBoxLayout;
     right->addWidget(SrcFileLabel);
-    right->addWidget(SrcFileMemo, 1);
+    CoverThumb = new CoverThumbnail;
+    auto* viewerRow = new QHBoxLayout;
+    viewerRow->addWidget(SrcFileMemo, 1);
+    viewerRow->addWidget(CoverThumb, 0, Qt::AlignTop);
+    right->addLayout(viewerRow, 1);
     right->addWidget(Label8);
     right->addWidget(Label9);
     right->addWidget(TitleEdit);
@@ -105,6 +113,7 @@ SourceFilesPage::SourceFilesPage(PageContext& context) : TabPage(context, "Files
     SrcFileMemo->installEventFilter(this);
     Label7->installEventFilter(this);
     SrcFileLabel->installEventFilter(this);
+    new SourceFileDrop(context, *this);
 }
 
 bool SourceFilesPage::eventFilter(QObject* watched, QEvent* event)
@@ -128,6 +137,7 @@ void SourceFilesPage::Reset()
 {
     TabPage::Reset();
     SourceFilesLB->clear();
+    CoverThumb->Clear();
     SetState(SourceState::None, QStringLiteral("Файл-источник не назначен"));
 }
 
@@ -172,8 +182,12 @@ void SourceFilesPage::FilesTabSheetShow()
     }
 
     const std::string folder = context_.CurrentProjectFolder();
-    if (folder.empty()) return; // a project without a folder of its own has no source to show
+    if (folder.empty()) { // a project without a folder of its own has no source to show
+        CoverThumb->Clear();
+        return;
+    }
     const folio::IniFile config(folder + std::string(folio::projectkeys::ConfigFileName));
+    CoverThumb->ShowFor(folder, Read(config, folio::projectkeys::BaseName));
     const std::string source = Read(config, folio::projectkeys::Source);
     if (source.empty()) {
         SetState(SourceState::None, QStringLiteral("Файл-источник не назначен"));
@@ -226,10 +240,13 @@ void SourceFilesPage::SourceFilesLBDblClick()
     folio::AttachResult attached;
     {
         WaitCursor wait;
+        WindowFeedback::Busy busy(context_.Feedback());
+        if (folio::IsWordDocumentName(std::filesystem::path(file).filename().string()))
+            busy.Step(QStringLiteral("Преобразование документа Word"));
         folio::ChildWait childWait;
         childWait.bound = std::chrono::minutes(10);
         // The window repaints while the office works; the editor's input waits.
-        childWait.whileWaiting = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+        childWait.whileWaiting = &WindowFeedback::PaintOnce;
         attached = folio::AttachSource(folders.program, folders.source, context_.CurrentProjectFolder(), file, childWait,
                                        folio::MaxSourceBytes(context_.Settings()));
     }
@@ -402,5 +419,6 @@ void SourceFilesPage::Label7DblClick()
     context_.Host().SaveProjectOptions();
     folio::AssignCoverPicture(folder, context_.CurrentFolders().jobs, basename, QFile::encodeName(*picked).toStdString(),
                               folio::PickedPicture::Moved);
+    CoverThumb->ShowFor(folder, basename);
     context_.Host().LoadProjectOptions();
 }

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+class CoverThumbnail;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -39,6 +40,7 @@ public:
     QLabel* Label8 = nullptr; // the hint line
     QLabel* Label9 = nullptr; // "Заголовок файла(PDB)"
     QLineEdit* TitleEdit = nullptr;
+    CoverThumbnail* CoverThumb = nullptr; // the cover picture, small
     // The title in TitleEdit: UpdateTitle, TitleEditKeyPress.
     PdbTitle* Title = nullptr;
 
