@@ -110,7 +110,9 @@ TEST_F(OfficeFailure, HungOrDeadOfficeCostsOneFileAndIsStartedAgain)
                 continue;
             }
             hit = true;
-            if (c.signal != SIGSTOP) ASSERT_EQ(::kill(office, c.signal), 0);
+            if (c.signal != SIGSTOP) {
+                ASSERT_EQ(::kill(office, c.signal), 0);
+            }
             const RunResult r = run.Finish();
             EXPECT_EQ(r.exitCode, 0);
             EXPECT_EQ(r.err, c.warning);
