@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -17,7 +19,18 @@ namespace {
 
 constexpr std::string_view kFolderStem = "office-";
 
-bool Gone(pid_t pid) { return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH; }
+// A keeper is gone when no process has its id, or when only its zombie waits to be collected
+// (by whichever process adopted it, which may take a while on a busy machine).
+bool Gone(pid_t pid)
+{
+    if (pid <= 0) return false;
+    if (::kill(pid, 0) != 0) return errno == ESRCH;
+    std::ifstream status("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(status, line)) return false;
+    const size_t close = line.rfind(')'); // the state follows the program's name in brackets
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
 
 // The folder of folders, made private when missing; empty when it cannot be had.
 std::string ResidentRoot()
