@@ -1,6 +1,7 @@
 // folio run as a real process on an assembled program folder, with the real converters and,
 // for Word documents, the real wordstrip and office.
 #include "BookFiles.h"
+#include "FolioProgramFolder.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -23,25 +24,10 @@ struct Result {
     std::string out, err;
 };
 
-std::string Quote(const std::string& s)
-{
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+std::string Quote(const std::string& s) { return testsupport::ShellQuote(s); }
 
-class Folio : public ::testing::Test {
+class Folio : public testsupport::FolioProgramFolder {
 protected:
-    testsupport::TempDir dir;
-    fs::path program = dir / "program";
-
-    void SetUp() override
-    {
-        fs::copy(FOLIO_DIST_DATA, program, fs::copy_options::recursive);
-        for (const char* exe : {FOLIO_PROGRAM, WORDSTRIP_PROGRAM, PDBMAKER, ZTXTMAKER})
-            fs::copy_file(exe, program / fs::path(exe).filename());
-    }
-
     // Runs the program folder's own folio (so its default program folder is that folder).
     Result Run(const std::string& args) const
     {

@@ -4,6 +4,7 @@
 #include "table/TxtTable.h"
 
 #include "Processes.h"
+#include "FolioProgramFolder.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -15,25 +16,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Quote(const std::string& s)
-{
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+std::string Quote(const std::string& s) { return testsupport::ShellQuote(s); }
 
-class FolioWriters : public ::testing::Test {
+class FolioWriters : public testsupport::FolioProgramFolder {
 protected:
-    testsupport::TempDir dir;
-    fs::path program = dir / "program";
-
-    void SetUp() override
-    {
-        fs::copy(FOLIO_DIST_DATA, program, fs::copy_options::recursive);
-        for (const char* exe : {FOLIO_PROGRAM, WORDSTRIP_PROGRAM, PDBMAKER, ZTXTMAKER})
-            fs::copy_file(exe, program / fs::path(exe).filename());
-    }
-
     // folio's exit status; its output goes to `out` when given.
     int Run(const std::string& args, const std::string& out = "/dev/null", const fs::path& cwd = {}) const
     {
