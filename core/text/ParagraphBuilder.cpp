@@ -55,8 +55,9 @@ ParagraphBuilder::ParagraphBuilder()
 void ParagraphBuilder::Reset()
 {
     size_ = 3;
-    markCount_ = tLength_ = rawSize_ = 0;
-    hasVisible_ = started_ = prevBlank_ = false;
+    markCount_ = tLength_ = 0;
+    measure_.Reset();
+    started_ = prevBlank_ = false;
     hyphenParity_ = 0;
 }
 
@@ -70,14 +71,8 @@ void ParagraphBuilder::Reserve(size_t more)
 
 void ParagraphBuilder::AppendLine(std::string_view line, size_t ellipses, bool padded)
 {
-    const bool first = rawSize_ == 0;
-    rawSize_ += 1 + line.size() + 2 * ellipses;
-    if (!hasVisible_)
-        for (char c : line)
-            if (static_cast<unsigned char>(c) > 0x20) {
-                hasVisible_ = true;
-                break;
-            }
+    const bool first = measure_.Empty();
+    measure_.Add(line, ellipses);
     AppendSeparator();
     AppendRaw(line.data(), line.size(), true, padded);
     // A paragraph whose T is shorter than two characters is kept as it was gathered; that
@@ -314,7 +309,7 @@ std::string_view ParagraphBuilder::Finish(bool dashPass) { return FinishWith(kep
 std::string_view ParagraphBuilder::FinishBuffer(std::string_view buffer)
 {
     Reset();
-    rawSize_ = buffer.size();
+    measure_.Reset(buffer.size());
     AppendRaw(buffer.data(), buffer.size(), false, false);
     return FinishWith(buffer, false);
 }

@@ -16,15 +16,44 @@
 
 namespace folio {
 
-class ParagraphBuilder {
+// What the paragraph probe needs of a gathered paragraph, whether it is built or only counted.
+class ParagraphMeasure {
 public:
-    ParagraphBuilder();
-
     bool Empty() const { return rawSize_ == 0; }
     // Length of the paragraph as gathered: one space before each line, "…" counted as "...".
     size_t RawSize() const { return rawSize_; }
     // Whether the gathered text holds a byte above 20 (a character `Trim` keeps).
     bool HasVisible() const { return hasVisible_; }
+
+    // Counts " " + line, with `ellipses` "…" in it.
+    void Add(std::string_view line, size_t ellipses)
+    {
+        rawSize_ += 1 + line.size() + 2 * ellipses;
+        if (!hasVisible_)
+            for (char c : line)
+                if (static_cast<unsigned char>(c) > 0x20) {
+                    hasVisible_ = true;
+                    break;
+                }
+    }
+    void Reset(size_t rawSize = 0)
+    {
+        rawSize_ = rawSize;
+        hasVisible_ = false;
+    }
+
+private:
+    size_t rawSize_ = 0;
+    bool hasVisible_ = false;
+};
+
+class ParagraphBuilder {
+public:
+    ParagraphBuilder();
+
+    bool Empty() const { return measure_.Empty(); }
+    size_t RawSize() const { return measure_.RawSize(); }
+    bool HasVisible() const { return measure_.HasVisible(); }
 
     // Appends " " + line; `ellipses` is the number of "…" in the line, each written "...".
     // `padded`: at least 16 bytes after the line may be read (never used).
@@ -55,8 +84,7 @@ private:
     std::vector<uint32_t> marks_;  // positions in out_ of quote marks, hyphens and dashes
     size_t markCount_ = 0;
     size_t tLength_ = 0;           // T's length after "--" by "-", before blanks collapse
-    size_t rawSize_ = 0;
-    bool hasVisible_ = false;
+    ParagraphMeasure measure_;
     bool started_ = false;         // T has begun (leading blanks are behind)
     bool prevBlank_ = false;
     unsigned hyphenParity_ = 0;

@@ -28,32 +28,11 @@ struct SourceLine {
 inline constexpr int kNoNextLine = -1;
 inline constexpr int kBlankNextLine = -2;
 
-// What the probe needs of a paragraph: its gathered length and whether it holds a visible
-// character. Nothing is copied.
-class CountedParagraph {
+// What the probe needs of a paragraph, counted without building it. Nothing is copied.
+class CountedParagraph : public ParagraphMeasure {
 public:
-    bool Empty() const { return rawSize_ == 0; }
-    size_t RawSize() const { return rawSize_; }
-    bool HasVisible() const { return hasVisible_; }
-    void AppendLine(std::string_view line, size_t ellipses, bool)
-    {
-        rawSize_ += 1 + line.size() + 2 * ellipses;
-        if (!hasVisible_)
-            for (char c : line)
-                if (static_cast<unsigned char>(c) > 0x20) {
-                    hasVisible_ = true;
-                    break;
-                }
-    }
-    void Flush()
-    {
-        rawSize_ = 0;
-        hasVisible_ = false;
-    }
-
-private:
-    size_t rawSize_ = 0;
-    bool hasVisible_ = false;
+    void AppendLine(std::string_view line, size_t ellipses, bool) { Add(line, ellipses); }
+    void Flush() { Reset(); }
 };
 
 // A paragraph built into output lines; `Out` takes (line, builder) after each flush.

@@ -85,13 +85,8 @@ std::string MakeResidentFolder()
 
 std::string ControlSocketPath(const std::string& folder) { return folder + "/control"; }
 
-int ConnectToKeeper(const std::string& folder)
+int OpenControlSocket(const std::string& path, bool listen)
 {
-    if (!IsPrivateFolder(folder)) {
-        errno = EACCES;
-        return -1;
-    }
-    const std::string path = ControlSocketPath(folder);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (path.size() >= sizeof address.sun_path) {
@@ -101,12 +96,26 @@ int ConnectToKeeper(const std::string& folder)
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    const auto* named = reinterpret_cast<const sockaddr*>(&address);
+    const bool ok = listen ? ::bind(fd, named, sizeof address) == 0 && ::listen(fd, 16) == 0
+                           : ::connect(fd, named, sizeof address) == 0;
+    if (!ok) {
         const int error = errno;
         ::close(fd);
         errno = error;
         return -1;
     }
+    return fd;
+}
+
+int ConnectToKeeper(const std::string& folder)
+{
+    if (!IsPrivateFolder(folder)) {
+        errno = EACCES;
+        return -1;
+    }
+    const int fd = OpenControlSocket(ControlSocketPath(folder), false);
+    if (fd < 0) return -1;
     ucred peer{};
     socklen_t size = sizeof peer;
     if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::getuid()) {

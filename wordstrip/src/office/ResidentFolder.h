@@ -18,6 +18,9 @@ std::string MakeResidentFolder();
 bool IsPrivateFolder(const std::string& path);
 
 std::string ControlSocketPath(const std::string& folder);
+// A local stream socket bound and listening at `path` (listen) or connected to it, or -1
+// (errno set).
+int OpenControlSocket(const std::string& path, bool listen);
 
 // A connected stream socket to the keeper of the named office, or -1 (errno set). Refuses a
 // folder that is not private, and a socket whose peer is another user.

@@ -53,25 +53,6 @@ std::optional<PipeLink> LinkPipeFolder(const std::string& folder)
     return std::nullopt;
 }
 
-int Listen(const std::string& path)
-{
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) {
-        errno = ENAMETOOLONG;
-        return -1;
-    }
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 16) != 0) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        return -1;
-    }
-    return fd;
-}
 
 class Keeper {
 public:
@@ -181,7 +162,7 @@ int RunKeeper(const KeeperSetup& setup)
     ::umask(077);
     const std::string folder = MakeResidentFolder();
     if (folder.empty()) return 3;
-    const int listener = Listen(ControlSocketPath(folder));
+    const int listener = OpenControlSocket(ControlSocketPath(folder), true);
     const auto pipe = LinkPipeFolder(folder);
     if (listener < 0 || !pipe) {
         const int error = errno;
