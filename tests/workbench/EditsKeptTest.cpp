@@ -66,13 +66,7 @@ struct Window {
         return nullptr;
     }
     // A left click on a node, as the editor makes it.
-    void click(QTreeWidgetItem* node) const
-    {
-        for (QTreeWidgetItem* p = node->parent(); p; p = p->parent()) p->setExpanded(true);
-        tree()->scrollToItem(node);
-        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, tree()->visualItemRect(node).center());
-        QCoreApplication::processEvents();
-    }
+    void click(QTreeWidgetItem* node) const { ClickTreeNode(*tree(), node); }
     void page(int index) const
     {
         Find<QTabWidget>(*form, "PageControl")->setCurrentIndex(index);

@@ -82,13 +82,7 @@ struct Shown {
         return names;
     }
     // A left click on a node, as the editor makes it.
-    void click(QTreeWidgetItem* node) const
-    {
-        for (QTreeWidgetItem* p = node->parent(); p; p = p->parent()) p->setExpanded(true);
-        tree()->scrollToItem(node);
-        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, tree()->visualItemRect(node).center());
-        QCoreApplication::processEvents();
-    }
+    void click(QTreeWidgetItem* node) const { ClickTreeNode(*tree(), node); }
 };
 
 QStringList texts(const QListWidget* list)

@@ -35,14 +35,7 @@ QTreeWidgetItem* groupNode(TMainForm& form, int project, const QString& caption)
 }
 
 // A left click on a node, as the editor makes it.
-void click(TMainForm& form, QTreeWidgetItem* node)
-{
-    for (QTreeWidgetItem* p = node->parent(); p; p = p->parent()) p->setExpanded(true);
-    Find<QTreeWidget>(form, "ProjectTreeView")->scrollToItem(node);
-    const QPoint at = Find<QTreeWidget>(form, "ProjectTreeView")->visualItemRect(node).center();
-    QTest::mouseClick(Find<QTreeWidget>(form, "ProjectTreeView")->viewport(), Qt::LeftButton, {}, at);
-    QCoreApplication::processEvents();
-}
+void click(TMainForm& form, QTreeWidgetItem* node) { ClickTreeNode(*Find<QTreeWidget>(form, "ProjectTreeView"), node); }
 
 void key(QWidget* target, Qt::Key k)
 {
