@@ -96,32 +96,85 @@ std::string ReadWholeFile(const std::filesystem::path& file) { return *readFile(
 
 std::optional<std::string> ReadFileIfExists(const std::filesystem::path& file) { return readFile(file, false); }
 
-void WriteFileAtomic(const std::filesystem::path& named, std::string_view bytes)
-{
-    const std::filesystem::path file = FollowLinks(named);
-    RemoveTemporariesOfGoneWriters(file.parent_path());
-    std::string pattern = TemporaryFilePattern(file);
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) failWrite(named, errno);
-    const std::filesystem::path temporary = pattern;
+namespace {
+constexpr size_t kWriteBufferSize = 1 << 18;
+}
 
+AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& named) : named_(named), file_(FollowLinks(named))
+{
+    RemoveTemporariesOfGoneWriters(file_.parent_path());
+    std::string pattern = TemporaryFilePattern(file_);
+    fd_ = ::mkstemp(pattern.data());
+    if (fd_ < 0) failWrite(named_, errno);
+    temporary_ = pattern;
     // Keep the mode of the file being replaced; a new file gets the usual 0644.
     struct stat st {};
-    const mode_t mode = ::stat(file.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-    int code = ::fchmod(fd, mode) == 0 ? 0 : errno;
-    if (code == 0) code = writeAll(fd, bytes);
-    // A file this thread holds locked stays locked once the new one has taken its place.
-    PathLockHandover handover(file, fd);
-    if (::close(fd) != 0 && code == 0) code = errno;
-    if (code == 0) {
-        if (auto hook = beforeRenameHook.load()) hook(temporary);
-        if (::rename(temporary.c_str(), file.c_str()) != 0) code = errno;
-        else handover.Renamed();
+    const mode_t mode = ::stat(file_.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+    if (::fchmod(fd_, mode) != 0) {
+        const int code = errno;
+        ::close(fd_);
+        ::unlink(temporary_.c_str());
+        failWrite(named_, code);
     }
-    if (code != 0) {
-        ::unlink(temporary.c_str());
-        failWrite(named, code);
+}
+
+AtomicFileWriter::~AtomicFileWriter()
+{
+    if (fd_ >= 0) ::close(fd_);
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+void AtomicFileWriter::Flush()
+{
+    if (const int code = writeAll(fd_, buffer_)) failWrite(named_, code);
+    buffer_.clear();
+}
+
+void AtomicFileWriter::Write(std::string_view bytes)
+{
+    if (buffer_.size() + bytes.size() > kWriteBufferSize) {
+        if (!buffer_.empty()) Flush();
+        if (bytes.size() >= kWriteBufferSize) {
+            if (const int code = writeAll(fd_, bytes)) failWrite(named_, code);
+            return;
+        }
     }
+    if (buffer_.capacity() < kWriteBufferSize) buffer_.reserve(kWriteBufferSize);
+    buffer_.append(bytes);
+}
+
+void AtomicFileWriter::WriteLine(std::string_view line)
+{
+    Write(line);
+    Write("\r\n");
+}
+
+void AtomicFileWriter::Commit()
+{
+    int code = writeAll(fd_, buffer_);
+    buffer_.clear();
+    {
+        // A file this thread holds locked stays locked once the new one has taken its place.
+        PathLockHandover handover(file_, fd_);
+        if (::close(fd_) != 0 && code == 0) code = errno;
+        fd_ = -1;
+        if (code == 0) {
+            if (auto hook = beforeRenameHook.load()) hook(temporary_);
+            if (::rename(temporary_.c_str(), file_.c_str()) != 0) code = errno;
+            else {
+                handover.Renamed();
+                temporary_.clear();
+            }
+        }
+    }
+    if (code != 0) failWrite(named_, code); // the destructor removes the temporary
+}
+
+void WriteFileAtomic(const std::filesystem::path& file, std::string_view bytes)
+{
+    AtomicFileWriter writer(file);
+    writer.Write(bytes);
+    writer.Commit();
 }
 
 void SetBeforeRenameHookForTesting(BeforeRenameHook hook) { beforeRenameHook = hook; }

@@ -7,6 +7,8 @@
 #include "settings/AppSettings.h"
 #include "settings/IniFile.h"
 
+#include <optional>
+
 namespace folio {
 
 namespace {
@@ -31,23 +33,28 @@ ProjectOutcome ProcessProject(const WorkerProject& project, const ChildWait& con
     const ProcessingOptions options = ProcessingOptions::ReadStored(config);
     const std::string source = Read(config, projectkeys::Source);
 
-    SourceText text;
+    std::optional<SourceStream> text;
     try {
         if (source.empty()) throw Error("не задан файл-источник");
-        text = ReadSourceFile(project.projectFolder + source, project.maxSourceBytes);
+        text.emplace(project.projectFolder + source, project.maxSourceBytes);
     } catch (const Error& e) {
         outcome.status = ProjectOutcome::Status::NoSource;
         outcome.reason = e.what();
         return outcome;
     }
 
-    std::vector<std::string> lines = ProcessSourceLines(std::move(text.lines), options, project.projectFolder,
-                                                        project.dbFolder, text.wasUtf8);
     OutputTarget target{project.projectFolder, project.jobFolder, project.programFolder,
                         Read(config, projectkeys::BaseName)};
     if (target.basename.empty()) throw Error(std::string(kNoBasenameMessage));
-    WriteTextFile(target.TextFile(), lines);
-    std::vector<std::string>().swap(lines); // the builders read the file: its lines need no memory now
+    try {
+        WriteProcessedText(*text, options, project.projectFolder, project.dbFolder, target.TextFile());
+    } catch (const Error& e) {
+        if (!text->ReadFailed()) throw;
+        outcome.status = ProjectOutcome::Status::NoSource; // nothing was written
+        outcome.reason = e.what();
+        return outcome;
+    }
+    text.reset();
     config.WriteBool(projectkeys::Options, "ProcessCB", true);
     outcome.status = ProjectOutcome::Status::Processed;
     outcome.made.push_back(target.TextFile());

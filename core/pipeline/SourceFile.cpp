@@ -59,37 +59,64 @@ std::string SourceFileProblem(const std::string& file, std::uint64_t maxBytes)
     return StatusProblem(file, st, maxBytes);
 }
 
-std::string ReadSourceBytes(const std::string& file, std::uint64_t maxBytes)
+SourceFileReader::SourceFileReader(const std::string& file, std::uint64_t maxBytes) : file_(file), maxBytes_(maxBytes)
 {
     // O_NONBLOCK: opening a FIFO does not wait for a writer; the check below refuses it.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) throw Error("Не удалось прочитать " + FileNameToUtf8(file) + ": " + DescribeErrno(errno));
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    fd_ = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) throw Error("Не удалось прочитать " + FileNameToUtf8(file) + ": " + DescribeErrno(errno));
     struct stat st {};
-    if (::fstat(fd, &st) != 0) throw Error("Не удалось прочитать " + FileNameToUtf8(file) + ": " + DescribeErrno(errno));
-    if (std::string problem = StatusProblem(file, st, maxBytes); !problem.empty()) throw Error(problem);
+    std::string problem;
+    if (::fstat(fd_, &st) != 0) problem = "Не удалось прочитать " + FileNameToUtf8(file) + ": " + DescribeErrno(errno);
+    else problem = StatusProblem(file, st, maxBytes);
+    if (!problem.empty()) {
+        ::close(fd_);
+        throw Error(problem);
+    }
+    openedSize_ = static_cast<std::uint64_t>(st.st_size);
+}
 
+SourceFileReader::~SourceFileReader() { ::close(fd_); }
+
+size_t SourceFileReader::Read(char* buffer, size_t capacity)
+{
+    // One byte past the bound is enough to tell a file that grew while it was read.
+    capacity = static_cast<size_t>(std::min<std::uint64_t>(capacity, maxBytes_ + 1 - read_));
+    for (;;) {
+        const ssize_t n = capacity == 0 ? 0 : ::read(fd_, buffer, capacity);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw Error("Не удалось прочитать " + FileNameToUtf8(file_) + ": " + DescribeErrno(errno));
+        read_ += static_cast<std::uint64_t>(n);
+        if (read_ > maxBytes_) {
+            struct stat st {};
+            st.st_mode = S_IFREG;
+            st.st_size = static_cast<off_t>(read_);
+            throw Error(StatusProblem(file_, st, maxBytes_));
+        }
+        return static_cast<size_t>(n);
+    }
+}
+
+void SourceFileReader::Rewind()
+{
+    if (::lseek(fd_, 0, SEEK_SET) < 0)
+        throw Error("Не удалось прочитать " + FileNameToUtf8(file_) + ": " + DescribeErrno(errno));
+    read_ = 0;
+}
+
+std::string ReadSourceBytes(const std::string& file, std::uint64_t maxBytes)
+{
+    SourceFileReader reader(file, maxBytes);
     std::string bytes;
-    bytes.resize(static_cast<size_t>(st.st_size));
+    bytes.resize(static_cast<size_t>(reader.OpenedSize()));
     size_t have = 0;
     for (;;) {
         if (have == bytes.size()) {
-            // A file that grows while it is read: still within the bound.
-            if (bytes.size() >= maxBytes + 1) break;
-            bytes.resize(static_cast<size_t>(std::min<std::uint64_t>(maxBytes + 1, bytes.size() + 65536)));
+            // A file that grows while it is read: still within the bound (the reader says when not).
+            bytes.resize(bytes.size() + 65536);
         }
-        const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw Error("Не удалось прочитать " + FileNameToUtf8(file) + ": " + DescribeErrno(errno));
+        const size_t n = reader.Read(bytes.data() + have, bytes.size() - have);
         if (n == 0) break;
-        have += static_cast<size_t>(n);
-    }
-    if (have > maxBytes) {
-        st.st_size = static_cast<off_t>(have);
-        throw Error(StatusProblem(file, st, maxBytes));
+        have += n;
     }
     bytes.resize(have);
     return bytes;

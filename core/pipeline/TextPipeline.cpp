@@ -1,19 +1,20 @@
 #include "pipeline/TextPipeline.h"
 
 #include "io/FileIO.h"
+#include "text/FormatStream.h"
 #include "replace/ReplacementTable.h"
 #include "table/TxtTable.h"
 #include "text/ParagraphMode.h"
 #include "text/TextLines.h"
-#include "text/Utf8Source.h"
 
 namespace folio {
 
 SourceText ReadSourceFile(const std::string& file, std::uint64_t maxBytes)
 {
+    SourceStream stream(file, maxBytes);
     SourceText source;
-    const std::string text = SourceBytesToCp1251(ReadSourceBytes(file, maxBytes), &source.wasUtf8);
-    source.lines = SplitTextLines(text);
+    source.lines = SplitTextLines(stream.ReadAll());
+    source.wasUtf8 = stream.WasUtf8();
     return source;
 }
 
@@ -49,7 +50,42 @@ std::vector<std::string> ProcessSourceLines(std::vector<std::string> lines, cons
 
 void WriteTextFile(const std::string& file, const std::vector<std::string>& lines)
 {
-    WriteFileAtomic(file, JoinTextLines(lines));
+    AtomicFileWriter out(file);
+    for (const std::string& line : lines) out.WriteLine(line);
+    out.Commit();
+}
+
+namespace {
+
+class TextFileSink : public LineSink {
+public:
+    explicit TextFileSink(AtomicFileWriter& out) : out_(out) {}
+    void Line(std::string_view line) override { out_.WriteLine(line); }
+
+private:
+    AtomicFileWriter& out_;
+};
+
+} // namespace
+
+void WriteProcessedText(SourceStream& source, const ProcessingOptions& options, const std::string& projectFolder,
+                        const std::string& dbFolder, const std::string& textFile)
+{
+    if (options.RBeforeCB || options.RAfterCB) {
+        // A replacement may join or split lines anywhere in the text.
+        WriteTextFile(textFile, ProcessSourceLines(SplitTextLines(source.ReadAll()), options, projectFolder, dbFolder,
+                                                   source.WasUtf8()));
+        return;
+    }
+    const std::vector<std::string> header =
+        options.AddHeaderCB ? ReadHeaderLines(dbFolder) : std::vector<std::string>();
+    FormatOptions engine = options.EngineOptions();
+    if (source.WasUtf8()) engine.RecodeCp866 = false; // already recoded, and not from cp866
+    AtomicFileWriter out(textFile);
+    for (const std::string& line : header) out.WriteLine(line);
+    TextFileSink sink(out);
+    FormatTextStreamInMode(source, ParagraphModeFromIndex(options.AbzRadioGroup), engine, sink);
+    out.Commit();
 }
 
 } // namespace folio

@@ -5,6 +5,7 @@
 
 #include "pipeline/ProcessingOptions.h"
 #include "pipeline/SourceFile.h"
+#include "pipeline/SourceStream.h"
 
 #include <cstdint>
 #include <string>
@@ -33,5 +34,13 @@ std::vector<std::string> ProcessSourceLines(std::vector<std::string> sourceLines
 
 // Writes the lines, each followed by CR LF, replacing the file atomically.
 void WriteTextFile(const std::string& file, const std::vector<std::string>& lines);
+
+// The whole text stage: the text file `textFile` made from the source as ProcessSourceLines
+// and WriteTextFile make it. Without replacement tables the engine's lines go straight into
+// the file, so that neither the source nor the text is ever whole in memory; the tables work
+// on the whole text. Throws folio::Error (source.ReadFailed() tells a source that could not be
+// read to the end); the text file is then left as it was.
+void WriteProcessedText(SourceStream& source, const ProcessingOptions& options, const std::string& projectFolder,
+                        const std::string& dbFolder, const std::string& textFile);
 
 } // namespace folio

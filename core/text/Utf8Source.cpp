@@ -2,6 +2,8 @@
 
 #include "text/Cp1251.h"
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace folio {
@@ -89,6 +91,62 @@ std::optional<std::string> CloseForm(char32_t cp)
     }
 }
 
+// A bad sequence that only breaks off because the bytes end: the next block may complete it.
+bool CutShort(std::string_view s, size_t i, const Decoded& d)
+{
+    const unsigned char b = static_cast<unsigned char>(s[i]);
+    return !d.valid && i + d.length == s.size() && b >= 0xC2 && b <= 0xF4;
+}
+
+// Hands each character of the block to `each`, in order. `pending` holds the start of a
+// character that the previous block cut (a valid start); unless `last`, a character this
+// block cuts is kept there for the next one. With `skipAscii`, ASCII is not handed on.
+template <bool skipAscii, typename Each>
+void DecodeBlock(char (&pending)[4], size_t& pendingSize, std::string_view s, bool last, Each&& each)
+{
+    size_t i = 0;
+    if (pendingSize > 0) {
+        char joined[4];
+        std::memcpy(joined, pending, pendingSize);
+        const size_t take = std::min(s.size(), sizeof joined - pendingSize);
+        std::memcpy(joined + pendingSize, s.data(), take);
+        const std::string_view j(joined, pendingSize + take);
+        const Decoded d = DecodeAt(j, 0);
+        if (!last && CutShort(j, 0, d)) { // the block was shorter than the rest of the character
+            std::memcpy(pending + pendingSize, s.data(), take);
+            pendingSize += take;
+            return;
+        }
+        each(d);
+        // The pending bytes are a valid start, so the character ends within this block.
+        i = d.length - pendingSize;
+        pendingSize = 0;
+    }
+    while (i < s.size()) {
+        if constexpr (skipAscii) {
+            while (i + 8 <= s.size()) {
+                std::uint64_t word;
+                std::memcpy(&word, s.data() + i, 8);
+                if (word & 0x8080808080808080ull) break;
+                i += 8;
+            }
+            if (i == s.size()) break;
+            if (static_cast<unsigned char>(s[i]) < 0x80) {
+                ++i;
+                continue;
+            }
+        }
+        const Decoded d = DecodeAt(s, i);
+        if (!last && CutShort(s, i, d)) {
+            pendingSize = s.size() - i;
+            std::memcpy(pending, s.data() + i, pendingSize);
+            return;
+        }
+        each(d);
+        i += d.length;
+    }
+}
+
 } // namespace
 
 bool IsValidUtf8(std::string_view bytes)
@@ -101,34 +159,64 @@ bool IsValidUtf8(std::string_view bytes)
     return true;
 }
 
+void Utf8Verdict::Add(std::string_view bytes)
+{
+    const size_t take = std::min(bytes.size(), sizeof head_ - headSize_);
+    std::memcpy(head_ + headSize_, bytes.data(), take);
+    headSize_ += take;
+    DecodeBlock<true>(pending_, pendingSize_, bytes, false, [this](const Decoded& d) { Count(d.valid, d.length); });
+}
+
+void Utf8Verdict::Count(bool valid, size_t length)
+{
+    if (!valid) ++bad_;
+    else if (length > 1) ++characters_;
+}
+
+bool Utf8Verdict::Bom() const { return std::string_view(head_, headSize_) == kBom; }
+
+bool Utf8Verdict::Finish()
+{
+    DecodeBlock<true>(pending_, pendingSize_, {}, true, [this](const Decoded& d) { Count(d.valid, d.length); });
+    return Bom() || (characters_ > 0 && bad_ * kUtf8CharactersPerBadSequence <= characters_);
+}
+
+bool Utf8Verdict::RuledOut(std::uint64_t bytesLeft) const
+{
+    if (headSize_ < sizeof head_ || Bom()) return false;
+    // Every character still to come takes two bytes at least.
+    const std::uint64_t mostCharacters = characters_ + (bytesLeft + pendingSize_) / 2;
+    return bad_ * kUtf8CharactersPerBadSequence > mostCharacters;
+}
+
 bool LooksLikeUtf8(std::string_view bytes)
 {
-    if (bytes.starts_with(kBom)) return true;
-    size_t characters = 0, bad = 0;
-    for (size_t i = 0; i < bytes.size();) {
-        const Decoded d = DecodeAt(bytes, i);
-        if (!d.valid) ++bad;
-        else if (d.length > 1) ++characters;
-        i += d.length;
-    }
-    return characters > 0 && bad * kUtf8CharactersPerBadSequence <= characters;
+    Utf8Verdict verdict;
+    verdict.Add(bytes);
+    return verdict.Finish();
+}
+
+void Utf8Recoder::Recode(std::string_view bytes, bool last, std::string& out)
+{
+    DecodeBlock<false>(pending_, pendingSize_, bytes, last, [&](const Decoded& d) {
+        if (!started_) {
+            started_ = true;
+            if (d.valid && d.cp == 0xFEFF && d.length == kBom.size()) return; // the byte-order mark
+        }
+        if (!d.valid) { out += '?'; return; }
+        if (d.length == 1) { out += static_cast<char>(d.cp); return; }
+        const char byte = cp1251::FromUnicode(d.cp);
+        if (byte != '?') { out += byte; return; }
+        if (const auto close = CloseForm(d.cp)) out += *close;
+        else out += '?';
+    });
 }
 
 std::string Utf8ToCp1251(std::string_view utf8)
 {
-    if (utf8.starts_with(kBom)) utf8.remove_prefix(kBom.size());
     std::string out;
     out.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) {
-        const Decoded d = DecodeAt(utf8, i);
-        i += d.length;
-        if (!d.valid) { out += '?'; continue; }
-        if (d.length == 1) { out += static_cast<char>(d.cp); continue; }
-        const char byte = cp1251::FromUnicode(d.cp);
-        if (byte != '?') { out += byte; continue; }
-        if (const auto close = CloseForm(d.cp)) out += *close;
-        else out += '?';
-    }
+    Utf8Recoder().Recode(utf8, true, out);
     return out;
 }
 

@@ -3,6 +3,7 @@
 // UTF-8; the workbench works on cp1251, so such a text is recognised and recoded on loading
 // instead of being taken for cp1251 (or cp866) bytes.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,41 @@ bool LooksLikeUtf8(std::string_view bytes);
 // A bad sequence (a byte that starts none, or the longest start of a sequence that breaks
 // off) is one "?".
 std::string Utf8ToCp1251(std::string_view utf8);
+
+// LooksLikeUtf8 over a text that comes a block at a time (a character may span two blocks):
+// the same answer as LooksLikeUtf8 over the blocks joined.
+class Utf8Verdict {
+public:
+    void Add(std::string_view bytes);
+    // The answer for everything added, once the text has ended.
+    bool Finish();
+    // True when no `bytesLeft` bytes more could make the answer true: the rest need not be read.
+    bool RuledOut(std::uint64_t bytesLeft) const;
+
+private:
+    void Count(bool valid, size_t length);
+    bool Bom() const;
+
+    char head_[3] = {}; // the first bytes: a byte-order mark counts there only
+    size_t headSize_ = 0;
+    std::uint64_t characters_ = 0, bad_ = 0;
+    char pending_[4] = {};  // the start of a character the next block completes
+    size_t pendingSize_ = 0;
+};
+
+// Utf8ToCp1251 over a text that comes a block at a time: the same bytes as Utf8ToCp1251
+// over the blocks joined.
+class Utf8Recoder {
+public:
+    // Appends the cp1251 of the bytes to `out`; a character cut at the end of the bytes waits
+    // for the next call, unless `last`.
+    void Recode(std::string_view bytes, bool last, std::string& out);
+
+private:
+    bool started_ = false;
+    char pending_[4] = {};
+    size_t pendingSize_ = 0;
+};
 
 // The bytes as cp1251: recoded from UTF-8 when LooksLikeUtf8 says so, unchanged otherwise.
 // `wasUtf8` (when given) tells which.

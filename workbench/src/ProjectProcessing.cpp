@@ -109,10 +109,10 @@ void ProjectProcessing::ProcessBitBtnClick()
         busy.Step(QStringLiteral("Обработка текста"));
         const std::string name = Read(config, folio::projectkeys::Source);
         const std::uint64_t maxSourceBytes = folio::MaxSourceBytes(context_.Settings());
-        std::optional<folio::SourceText> source = feedback.RunPainted([&]() -> std::optional<folio::SourceText> {
+        std::optional<folio::SourceStream> source = feedback.RunPainted([&]() -> std::optional<folio::SourceStream> {
             try {
                 if (name.empty()) return std::nullopt;
-                return folio::ReadSourceFile(folder + name, maxSourceBytes);
+                return std::optional<folio::SourceStream>(std::in_place, folder + name, maxSourceBytes);
             } catch (const folio::Error&) {
                 return std::nullopt;
             }
@@ -122,11 +122,21 @@ void ProjectProcessing::ProcessBitBtnClick()
             source.emplace();
         }
         const std::string dbFolder = context_.DatabaseFolder();
-        feedback.RunPainted([&] {
-            const std::vector<std::string> lines =
-                folio::ProcessSourceLines(std::move(source->lines), options, folder, dbFolder, source->wasUtf8);
-            folio::WriteTextFile(folder + basename + ".txt", lines);
+        const std::string textFile = folder + basename + ".txt";
+        const bool readToTheEnd = feedback.RunPainted([&] {
+            try {
+                folio::WriteProcessedText(*source, options, folder, dbFolder, textFile);
+            } catch (const folio::Error&) {
+                if (!source->ReadFailed()) throw;
+                return false;
+            }
+            return true;
         });
+        if (!readToTheEnd) { // as a source that could not be read at all
+            context_.GetDialogs().ShowMessage(context_.Window(), kNoSource);
+            source.emplace();
+            feedback.RunPainted([&] { folio::WriteProcessedText(*source, options, folder, dbFolder, textFile); });
+        }
         host.SaveProjectOptions();
         folio::IniFile(configFile).WriteBool(folio::projectkeys::Options, "ProcessCB", true);
         host.LoadProjectOptions();

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <vector>
+
 namespace {
 
 TEST(Utf8Source, RecognisesUtf8ButNotCp1251OrAscii)
@@ -110,4 +113,86 @@ TEST(Utf8Source, OneQuestionMarkPerBadSequence)
     };
     for (const auto& c : cases)
         EXPECT_EQ(folio::Utf8ToCp1251(c.utf8), folio::cp1251::FromUtf8(c.cp1251AsUtf8)) << c.utf8;
+}
+
+namespace {
+
+// The text in blocks of `size` bytes (the last one shorter).
+std::vector<std::string_view> Blocks(std::string_view text, size_t size)
+{
+    std::vector<std::string_view> blocks;
+    for (size_t at = 0; at < text.size(); at += size) blocks.push_back(text.substr(at, size));
+    return blocks;
+}
+
+} // namespace
+
+// A text read a block at a time gets the answer and the bytes of the whole text, wherever a
+// character, a bad sequence or the byte-order mark is cut.
+TEST(Utf8Source, BlockByBlockAgreesWithTheWholeText)
+{
+    const std::string cp1251 = folio::cp1251::FromUtf8(RussianUtf8(3));
+    const std::string texts[] = {
+        "\xEF\xBB\xBF" "Мир — «да»",           // the mark, then characters of two and three bytes
+        "\xEF\xBB" "x Мир",                     // the start of a mark only
+        "a\xF0\x9F\x98\x80" "b\xF0\x9F\x98" "c", // four bytes whole, then cut
+        "Ёж\xE2\x80\xE2\x80\x94 \xED\xA0\x80 \xC0\x80 \x80\x80 \xD0",
+        "ТекстТекс\xFF",                         // nine letters and one bad byte
+        "ТекстТекст\xFF",
+        cp1251,
+        RussianUtf8(2) + "\xE2\x80\xA8" + "x\xE2\x80\xA5", // close forms of two bytes
+        "\xD0",
+        "",
+    };
+    for (const std::string& text : texts) {
+        const bool whole = folio::LooksLikeUtf8(text);
+        const std::string recoded = folio::Utf8ToCp1251(text);
+        for (size_t size = 1; size <= text.size() + 1; ++size) {
+            SCOPED_TRACE(testing::Message() << "blocks of " << size << " in " << testing::PrintToString(text));
+            folio::Utf8Verdict verdict;
+            folio::Utf8Recoder recoder;
+            std::string out;
+            for (std::string_view block : Blocks(text, size)) {
+                verdict.Add(block);
+                recoder.Recode(block, false, out);
+            }
+            recoder.Recode({}, true, out);
+            EXPECT_EQ(verdict.Finish(), whole);
+            EXPECT_EQ(out, recoded);
+        }
+    }
+}
+
+// The first pass may stop early on a text that cannot be UTF-8, never on one that is.
+TEST(Utf8Source, RuledOutOnlyWhenTheRestCannotChangeTheAnswer)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        bool ruledOutBeforeTheEnd;
+    } cases[] = {
+        {"cp1251", folio::cp1251::FromUtf8(RussianUtf8(40)), true},
+        {"UTF-8 after a run of bad bytes", std::string(30, '\xFF') + RussianUtf8(40), false},
+        {"UTF-8 behind a byte-order mark and bad bytes", "\xEF\xBB\xBF" + std::string(300, '\xFF'), false},
+        {"plain ASCII", std::string(500, 'a'), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        folio::Utf8Verdict verdict;
+        bool ruledOut = false;
+        size_t seen = 0;
+        for (std::string_view block : Blocks(c.text, 16)) {
+            verdict.Add(block);
+            seen += block.size();
+            if (verdict.RuledOut(c.text.size() - seen)) {
+                ruledOut = true;
+                EXPECT_LT(seen, c.text.size());
+                break;
+            }
+        }
+        EXPECT_EQ(ruledOut, c.ruledOutBeforeTheEnd);
+        if (ruledOut) {
+            EXPECT_FALSE(folio::LooksLikeUtf8(c.text));
+        }
+    }
 }
