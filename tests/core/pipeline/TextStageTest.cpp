@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -118,7 +119,12 @@ TEST_F(TextStage, StreamedAndWholeTextPathsMakeTheWholeTextPipelinesFile)
                 options.PgAfterEmptyCB = mode == 2;
                 folio::SourceStream stream(source);
                 folio::WriteProcessedText(stream, options, pf.Project(), pf.Db(), textFile);
-                EXPECT_EQ(testsupport::readFile(textFile), Expected(s.bytes, options));
+                const std::string made = testsupport::readFile(textFile), expected = Expected(s.bytes, options);
+                // Compared whole; a difference is shown from where it starts.
+                const auto at = std::mismatch(made.begin(), made.end(), expected.begin(), expected.end());
+                EXPECT_TRUE(made == expected) << "made " << made.size() << " bytes, expected " << expected.size()
+                                              << "; from byte " << (at.first - made.begin()) << ": "
+                                              << testing::PrintToString(std::string(at.first, made.end()).substr(0, 200));
             }
     }
 }
