@@ -3,7 +3,10 @@
 #include "io/Error.h"
 #include "text/Cp1251.h"
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace folio {
 
@@ -22,23 +25,66 @@ void CheckBookText(std::string_view cp1251Text, std::string_view where, size_t l
     }
 }
 
+namespace {
+
+// The UTF-8 of each cp1251 byte from 0x80 on (two or three bytes).
+struct Utf8Bytes {
+    char bytes[3];
+    unsigned char length;
+};
+
+const std::array<Utf8Bytes, 128>& HighHalf()
+{
+    static const std::array<Utf8Bytes, 128> table = [] {
+        std::array<Utf8Bytes, 128> t{};
+        for (int b = 0x80; b < 0x100; ++b) {
+            const char32_t cp = cp1251::ToUnicode(static_cast<unsigned char>(b));
+            Utf8Bytes& u = t[b - 0x80];
+            if (cp < 0x800) {
+                u = {{static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F)), 0}, 2};
+            } else {
+                u = {{static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+                      static_cast<char>(0x80 | (cp & 0x3F))},
+                     3};
+            }
+        }
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
 void AppendUtf8(std::string& out, std::string_view cp1251Text)
 {
-    for (const char c : cp1251Text) {
-        const auto b = static_cast<unsigned char>(c);
+    // A book's text goes through here whole: written in place, at most three bytes a byte.
+    const std::array<Utf8Bytes, 128>& high = HighHalf();
+    const size_t start = out.size();
+    out.resize(start + 3 * cp1251Text.size());
+    char* p = out.data() + start;
+    const char* in = cp1251Text.data();
+    const char* const end = in + cp1251Text.size();
+    while (in < end) {
+        // Runs of ASCII eight bytes at a time.
+        while (end - in >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, in, 8);
+            if (word & 0x8080808080808080ull) break;
+            std::memcpy(p, in, 8);
+            in += 8;
+            p += 8;
+        }
+        if (in == end) break;
+        const auto b = static_cast<unsigned char>(*in++);
         if (b < 0x80) {
-            out += c;
+            *p++ = static_cast<char>(b);
             continue;
         }
-        const char32_t cp = cp1251::ToUnicode(b);
-        if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-        } else {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        }
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+        const Utf8Bytes& u = high[b - 0x80];
+        std::memcpy(p, u.bytes, 3);
+        p += u.length;
     }
+    out.resize(static_cast<size_t>(p - out.data()));
 }
 
 std::string BookUtf8(std::string_view cp1251Text, std::string_view where, size_t lineNumber)
