@@ -1,7 +1,8 @@
 #pragma once
 // What may be a project's source: a regular file (a FIFO, a device or a socket would block the
-// reader or never end) of bounded size (a text takes several times its size in memory once it
-// is split into lines and processed). Both are checked before anything is read.
+// reader or never end) of bounded size (the replacement tables and the files page's viewer hold
+// a text whole, several times its size once it is split into lines). Both are checked before
+// anything is read.
 
 #include "settings/IniFile.h"
 #include "text/FormatStream.h"
