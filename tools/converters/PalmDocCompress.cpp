@@ -204,21 +204,16 @@ std::vector<std::string> CompressPalmDocText(std::string_view text, unsigned thr
     return records;
 }
 
-std::vector<std::string> PalmDocRecords(std::string_view text, unsigned threads)
+std::string PalmDocHeaderRecord(uint64_t textSize, size_t textRecords)
 {
-    std::vector<std::string> records;
-    std::vector<std::string> body = CompressPalmDocText(text, threads);
     std::string header;
     PutU16(header, 2); // PalmDoc compression
     PutU16(header, 0);
-    PutU32(header, static_cast<uint32_t>(text.size()));
-    PutU16(header, static_cast<uint16_t>(body.size()));
+    PutU32(header, static_cast<uint32_t>(textSize));
+    PutU16(header, static_cast<uint16_t>(textRecords));
     PutU16(header, static_cast<uint16_t>(kPalmDocRecordSize));
     PutU32(header, 0); // reading position
-    records.reserve(body.size() + 1);
-    records.push_back(std::move(header));
-    for (std::string& r : body) records.push_back(std::move(r));
-    return records;
+    return header;
 }
 
 } // namespace converters
