@@ -73,6 +73,10 @@ std::string PalmDatabaseWriter::Failed() const { return "cannot write " + path_ 
 
 std::string PalmDatabaseWriter::Open()
 {
+    // The book is renamed over the target: a device or a pipe there would be replaced by it.
+    struct stat st {};
+    if (::lstat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+        return "cannot write " + path_ + ": " + (S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not an ordinary file");
     // Named with this process's id: what a killed run leaves goes with the next run here.
     const std::filesystem::path target(path_);
     folio::RemoveTemporariesOfGoneWriters(target.has_parent_path() ? target.parent_path() : ".");
