@@ -10,8 +10,6 @@
 
 namespace converters {
 
-namespace {
-
 class Deflater {
 public:
     // `withHeader`: the start of the stream, with its zlib header; else a raw continuation.
@@ -52,9 +50,12 @@ private:
     bool used_ = false;
 };
 
-} // namespace
+ZtxtCompressor::ZtxtCompressor(unsigned threads)
+    : threads_(std::max(1u, threads)), deflaters_(threads_), crc_(crc32(0L, Z_NULL, 0))
+{
+}
 
-ZtxtCompressor::ZtxtCompressor(unsigned threads) : threads_(std::max(1u, threads)), crc_(crc32(0L, Z_NULL, 0)) {}
+ZtxtCompressor::~ZtxtCompressor() = default;
 
 std::vector<std::string> ZtxtCompressor::Compress(std::string_view piece)
 {
@@ -67,9 +68,9 @@ std::vector<std::string> ZtxtCompressor::Compress(std::string_view piece)
     std::atomic<size_t> next{0};
     std::exception_ptr failure;
     std::atomic<bool> failed{false};
-    const auto work = [&] {
+    const auto work = [&](unsigned worker) {
         try {
-            std::unique_ptr<Deflater> raw;
+            std::unique_ptr<Deflater>& raw = deflaters_[worker];
             for (size_t r; !failed && (r = next.fetch_add(1, std::memory_order_relaxed)) < count;) {
                 const std::string_view block = piece.substr(std::min(piece.size(), r * kZtxtRecordSize), kZtxtRecordSize);
                 if (first + r == 0) {
@@ -85,8 +86,8 @@ std::vector<std::string> ZtxtCompressor::Compress(std::string_view piece)
     };
     const unsigned threads = std::min<size_t>(threads_, count / 8 + 1);
     std::vector<std::thread> helpers;
-    for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work);
-    work();
+    for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work, t);
+    work(0);
     for (std::thread& h : helpers) h.join();
     if (failure) std::rethrow_exception(failure);
 

@@ -4,6 +4,7 @@
 // that every record after the first inflates on its own.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,8 @@ namespace converters {
 
 inline constexpr size_t kZtxtRecordSize = 8192;
 
+class Deflater;
+
 // The data records of a text handed over a piece at a time. A full flush leaves zlib with
 // nothing of the blocks before, so each block is deflated on its own (the first one with
 // the stream's header, the others as its raw continuation) and the blocks of a piece are
@@ -20,6 +23,9 @@ inline constexpr size_t kZtxtRecordSize = 8192;
 class ZtxtCompressor {
 public:
     explicit ZtxtCompressor(unsigned threads);
+    ~ZtxtCompressor();
+    ZtxtCompressor(const ZtxtCompressor&) = delete;
+    ZtxtCompressor& operator=(const ZtxtCompressor&) = delete;
 
     // The records of the next piece, a whole number of blocks but for the last piece. An
     // empty text gets one record holding only the stream's header, which inflates to
@@ -34,6 +40,7 @@ public:
 
 private:
     unsigned threads_;
+    std::vector<std::unique_ptr<Deflater>> deflaters_; // one per thread, kept from piece to piece
     size_t records_ = 0;
     uint64_t textSize_ = 0;
     uLong crc_;
