@@ -18,7 +18,8 @@ trap 'rm -rf "$work"' EXIT
 
 measure() { # name command... -> a line "cpu_s wall_s maxrss_kb" appended to $work/name
   local name=$1; shift
-  /usr/bin/time -f "%U %S %e %M" -o "$work/time" "$@" >/dev/null 2>&1
+  /usr/bin/time -f "%U %S %e %M" -o "$work/time" "$@" >/dev/null 2>"$work/err" ||
+    { echo "$name failed: $(cat "$work/err")" >&2; exit 1; }
   awk '{ printf "%.3f %.3f %d\n", $1 + $2, $3, $4 }' "$work/time" >> "$work/$name"
 }
 runs=(pdbmaker ztxtmaker)
@@ -45,7 +46,7 @@ done
 if [ -n "$before" ]; then
   # The books are the same but for the database's two dates (bytes 37 to 44).
   for k in pdb wsl; do
-    if cmp -l "$work/book.$k" "$work/before.$k" | awk '$1 < 37 || $1 > 44 { bad = 1 } END { exit bad }' &&
+    if { cmp -l "$work/book.$k" "$work/before.$k" || true; } | awk '$1 < 37 || $1 > 44 { bad = 1 } END { exit bad }' &&
        [ "$(stat -c %s "$work/book.$k")" = "$(stat -c %s "$work/before.$k")" ]; then
       echo "$k: the same book as before's"
     else
