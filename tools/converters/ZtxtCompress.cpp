@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -22,8 +23,8 @@ public:
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
 
-    // The block deflated and fully flushed: one record. The state is fresh for every block,
-    // as the full flush after the one before leaves it.
+    // The block deflated and fully flushed: one record. A full flush after all of its input
+    // leaves zlib as a reset does, so a reset state gives each block the bytes of the stream.
     std::string Block(std::string_view block)
     {
         if (used_ && deflateReset(&z_) != Z_OK) throw std::runtime_error("zlib failed to compress");
