@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -145,6 +146,7 @@ private slots:
     void folioSetWhileAPageShowsTheProjectIsKept();
     void showingTheProjectAgainShowsWhatFolioWrote();
     void theEditorsChangesAndALoopOfFolioSetAreBothKept();
+    void replacementRowsAnotherProgramWroteAreKeptUnlessTheEditorChangedThem();
 };
 
 void BesideFolioTest::flagsOfFolioProcessSurviveTheWindowsSaves()
@@ -289,6 +291,34 @@ void BesideFolioTest::theEditorsChangesAndALoopOfFolioSetAreBothKept()
     QVERIFY(b.config(1).find("RecodeCB") != std::string::npos);
     QCOMPARE(Find<TfsCheckBox>(*b.form, "RecodeCB")->isChecked(), b.ini(1).ReadBool("options", "RecodeCB", false));
     qInfo("%d saves of the window beside 40 runs of folio set", saves);
+}
+
+void BesideFolioTest::replacementRowsAnotherProgramWroteAreKeptUnlessTheEditorChangedThem()
+{
+    Beside b;
+    for (int id : {1, 2}) writeFile(b.f.project(id) / "rbefore.tbl", "expression\tvalue\r\nold\tstale\r\n");
+    b.open();
+    auto* grid = Find<QTableWidget>(*b.form, "RBeforeStringGrid");
+    QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("old"));
+    // Another window on the same folder saves its rows for project 1.
+    const auto writeRows = [&](int id, const char* rows) {
+        QCOMPARE(QProcess::execute(QStringLiteral("/bin/sh"),
+                                   {QStringLiteral("-c"), QStringLiteral("printf '%b' \"$1\" >\"$2.new\" && mv \"$2.new\" \"$2\""),
+                                    QStringLiteral("sh"), QString::fromLatin1(rows),
+                                    QString::fromStdString((b.f.project(id) / "rbefore.tbl").string())}),
+                 0);
+    };
+    writeRows(1, "expression\\tvalue\\r\\nnew\\tfresh\\r\\n");
+    b.click(b.projectNode(1));
+    QCOMPARE(readFile(b.f.project(1) / "rbefore.tbl"), std::string("expression\tvalue\r\nnew\tfresh\r\n"));
+    b.click(b.projectNode(0));
+    QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("new"));
+
+    // A row the editor changed is his, whatever was written meanwhile.
+    grid->item(0, 1)->setText(QStringLiteral("mine"));
+    writeRows(1, "expression\\tvalue\\r\\nnew\\tother\\r\\n");
+    b.form->close();
+    QCOMPARE(readFile(b.f.project(1) / "rbefore.tbl"), std::string("expression\tvalue\r\nnew\tmine\r\n"));
 }
 
 QTEST_MAIN(BesideFolioTest)
