@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -142,6 +143,7 @@ class BesideFolioTest : public QObject {
 private slots:
     void flagsOfFolioProcessSurviveTheWindowsSaves();
     void theEditorsBoxAndFoliosFlagsAreBothKept();
+    void immediateProcessingKeepsWhatFolioSetMeanwhile();
     void folioSetWhileAPageShowsTheProjectIsKept_data();
     void folioSetWhileAPageShowsTheProjectIsKept();
     void showingTheProjectAgainShowsWhatFolioWrote();
@@ -194,6 +196,23 @@ void BesideFolioTest::theEditorsBoxAndFoliosFlagsAreBothKept()
     QCOMPARE(config.ReadString("options", "SCreatePDBCB", ""), std::string("1"));
     // Every option is there, as a saved file always has them (and the title and the number).
     QCOMPARE(config.ReadSection("options").size(), folio::projectkeys::OptionBoxes.size() + 3);
+}
+
+void BesideFolioTest::immediateProcessingKeepsWhatFolioSetMeanwhile()
+{
+    Beside b;
+    b.open();
+    QCOMPARE(b.folio({QStringLiteral("set"), QStringLiteral("1"), QStringLiteral("--story")}), 0);
+    QTest::mouseClick(Find<QPushButton>(*b.form, "ProcessBitBtn"), Qt::LeftButton);
+    QVERIFY(fs::exists(b.f.dir / "jobs/FTP/aksas_book.pdb"));
+    const folio::IniFile config = b.ini(1);
+    QCOMPARE(config.ReadString("options", "StoryCB", ""), std::string("1"));
+    QCOMPARE(config.ReadString("options", "ProcessCB", ""), std::string("1"));
+    QCOMPARE(config.ReadString("options", "SCreatePDBCB", ""), std::string("1"));
+    // The page shows the file: folio's flag and processing's.
+    QVERIFY(Find<TfsCheckBox>(*b.form, "StoryCB")->isChecked());
+    QVERIFY(Find<TfsCheckBox>(*b.form, "SCreatePDBCB")->isChecked());
+    QVERIFY2(b.f.dialogs->shown.isEmpty(), qPrintable(b.f.dialogs->shown.join(QLatin1Char('\n'))));
 }
 
 void BesideFolioTest::folioSetWhileAPageShowsTheProjectIsKept_data()
