@@ -4,8 +4,6 @@
 #include "PageContext.h"
 #include "project/ReplacementRows.h"
 
-#include <filesystem>
-
 #include <QAbstractItemDelegate>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -13,6 +11,8 @@
 #include <QMouseEvent>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <filesystem>
 
 namespace {
 
