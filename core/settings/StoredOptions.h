@@ -3,7 +3,7 @@
 // 1) and the paragraph choice "AbzRadioGroup" (-1 to 2), in [options] of "project.cfg".
 //
 // Other programs write the same keys while the window shows them: folio sets the processing
-// flags, another window the editor's choices. So the window saves only what the editor
+// flags and the story flag, a script the export boxes. So the window saves only what the editor
 // changed since it loaded the options; a key he left alone keeps whatever the file holds by
 // then. Every key is still written in the form loading reads back (a missing key as its
 // default, a paragraph choice out of range clamped), so a saved file holds all of them.

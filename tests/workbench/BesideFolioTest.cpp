@@ -319,7 +319,7 @@ void BesideFolioTest::replacementRowsAnotherProgramWroteAreKeptUnlessTheEditorCh
     b.open();
     auto* grid = Find<QTableWidget>(*b.form, "RBeforeStringGrid");
     QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("old"));
-    // Another window on the same folder saves its rows for project 1.
+    // Another program rewrites project 1's rows.
     const auto writeRows = [&](int id, const char* rows) {
         QCOMPARE(QProcess::execute(QStringLiteral("/bin/sh"),
                                    {QStringLiteral("-c"), QStringLiteral("printf '%b' \"$1\" >\"$2.new\" && mv \"$2.new\" \"$2\""),

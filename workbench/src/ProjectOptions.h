@@ -5,7 +5,7 @@
 // (LoadProjectOptions, SaveProjectOptions). A check box is stored when, and only when, its
 // name is in the catalogue; the keys are written in the catalogue's order.
 //
-// folio and other windows write the same keys meanwhile (processing sets the state flags):
+// folio writes the same keys meanwhile (processing sets the state flags, `set` the story):
 // saving writes what the editor changed since the options were loaded, and shows every
 // other option as the file holds it (folio::SaveEditedOptions).
 

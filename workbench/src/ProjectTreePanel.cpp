@@ -212,7 +212,7 @@ void ProjectTreePanel::ProjectTreeViewClick()
 void ProjectTreePanel::ShowProject(long long projectId, const QString& name)
 {
     context_.SetCurrentProject(projectId, name);
-    // folio or another window may have chosen for it since the tree was built.
+    // folio may have chosen for it since the tree was built.
     context_.Choice().ReloadProject(projectId, context_.CurrentProjectFolder());
 }
 
