@@ -48,6 +48,20 @@ struct ProgramFolder {
     }
 };
 
+// Every line is a message with the program's name in front.
+::testing::AssertionResult EveryLineIsFolios(const std::string& text)
+{
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find('\n', start);
+        const std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (line.rfind("folio: ", 0) != 0) return ::testing::AssertionFailure() << "line \"" << line << "\" in\n" << text;
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 struct Reports {
     testsupport::TempDir files;
     testsupport::ServerProcess server{
@@ -68,8 +82,10 @@ TEST(FolioUpdateLists, MergesTheListsAndTellsItsStepsOnStandardError)
     p.site(r.base());
     const FolioRun run = p.folio("update-lists");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("Загрузка серий...\nПарсинг серий...\nЗагрузка жанров..."), std::string::npos) << run.err;
-    EXPECT_NE(run.out.find("authors.tbl: 1 authors"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("folio: Загрузка серий...\nfolio: Парсинг серий...\nfolio: Загрузка жанров..."), std::string::npos)
+        << run.err;
+    EXPECT_TRUE(EveryLineIsFolios(run.err));
+    EXPECT_EQ(run.out, "folio: справочники серий и жанров обновлены\nfolio: справочник авторов обновлён, авторов в нём: 1\n");
     EXPECT_EQ(testsupport::readFile(p.dir / "db" / "authors.tbl"),
               cp("id_authors\tat_name\tat_prefix\r\n3\tТолстой Л.\ttolsl\r\n"));
     EXPECT_EQ(testsupport::readFile(p.dir / "db" / "aliases.tbl"), cp("id_authors\tal_name\r\n3\tТолстой Лев\r\n"));
@@ -86,6 +102,8 @@ TEST(FolioUpdateLists, AFailedDownloadExitsOneNamingTheAddress)
     const FolioRun run = p.folio("update-lists");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("folio: ошибка связи: " + r.base() + "?series: HTTP 404"), std::string::npos) << run.err;
+    EXPECT_TRUE(EveryLineIsFolios(run.err));
+    EXPECT_EQ(run.out, "");
     EXPECT_EQ(testsupport::readFile(p.dir / "db" / "authors.tbl"), authors);
 }
 
@@ -114,14 +132,16 @@ TEST(FolioUpload, SendsEveryJobAndEmptiesTheFolder)
     testsupport::writeFile(p.dir / "jobs" / "FTP" / "a.pdb", "pdb");
     const FolioRun run = p.folio("upload");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("sent a.zip"), std::string::npos);
-    EXPECT_NE(run.out.find("sent a.pdb"), std::string::npos);
+    EXPECT_NE(run.out.find("folio: отправлен a.zip\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("folio: отправлен a.pdb\n"), std::string::npos) << run.out;
+    EXPECT_TRUE(EveryLineIsFolios(run.out));
+    EXPECT_TRUE(EveryLineIsFolios(run.err));
     EXPECT_TRUE(fs::is_empty(p.dir / "jobs" / "FTP"));
     EXPECT_EQ(testsupport::readFile(ftp.dir / "home" / "books" / "a.pdb"), "pdb");
 
     const FolioRun again = p.folio("upload");
     EXPECT_EQ(again.status, 0);
-    EXPECT_NE(again.out.find("no jobs"), std::string::npos);
+    EXPECT_EQ(again.out, "folio: нечего отправлять: папка " + (p.dir / "jobs" / "FTP").string() + "/ пуста\n");
 }
 
 TEST(FolioUpload, ARefusedLoginExitsOneKeepsTheJobsAndNeverShowsThePassword)
@@ -132,7 +152,8 @@ TEST(FolioUpload, ARefusedLoginExitsOneKeepsTheJobsAndNeverShowsThePassword)
     testsupport::writeFile(p.dir / "jobs" / "FTP" / "a.zip", "zip");
     const FolioRun run = p.folio("upload");
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("Ошибка при коннекте."), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.rfind("folio: Ошибка при коннекте.", 0), 0u) << run.err;
+    EXPECT_TRUE(EveryLineIsFolios(run.err));
     EXPECT_EQ(run.err.find("Wr0ngPass"), std::string::npos) << run.err;
     EXPECT_EQ(run.out.find("Wr0ngPass"), std::string::npos);
     EXPECT_TRUE(fs::exists(p.dir / "jobs" / "FTP" / "a.zip"));
@@ -146,6 +167,6 @@ TEST(FolioUpload, JobNamesAreShownAsTheFileSystemSpellsThem)
     testsupport::writeFile(p.dir / "jobs" / "FTP" / "Война.pdb", "pdb");
     const FolioRun run = p.folio("upload");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("sent Война.pdb"), std::string::npos) << run.out;
-    EXPECT_NE(run.err.find("Отправка [Война.pdb]"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "folio: отправлен Война.pdb\n");
+    EXPECT_EQ(run.err, "folio: Отправка [Война.pdb]\n");
 }

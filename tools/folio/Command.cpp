@@ -1,12 +1,16 @@
 #include "Command.h"
 
+#include "io/Error.h"
 #include "table/TxtTable.h"
+#include "text/FileNameText.h"
 #include "text/Cp1251.h"
 #include "text/Utf8Source.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
+#include <new>
 
 namespace foliocli {
 
@@ -49,18 +53,31 @@ std::string FromConsole(std::string_view utf8Text) { return folio::SourceBytesTo
 
 void PrintLine(const std::string& line) { WriteLine(stdout, line); }
 
+void PrintMessage(const std::string& line) { WriteLine(stdout, "folio: " + line); }
+
 void PrintError(const std::string& line) { WriteLine(stderr, "folio: " + line); }
 
 void Progress(const Context& context, const std::string& line)
 {
-    if (context.progress) WriteLine(stderr, line);
+    if (context.progress) PrintError(line);
 }
 
 int UsageError(const std::string& message)
 {
     PrintError(message);
-    WriteLine(stderr, "Try 'folio --help' for more information.");
+    PrintError("подробнее: folio --help");
     return kUsage;
+}
+
+std::string Describe(const std::exception& e)
+{
+    if (const auto* fsError = dynamic_cast<const std::filesystem::filesystem_error*>(&e)) {
+        std::string where = folio::FileNameToUtf8(fsError->path1().string());
+        if (!fsError->path2().empty()) where += ", " + folio::FileNameToUtf8(fsError->path2().string());
+        return "Ошибка файловой системы: " + (where.empty() ? "" : where + ": ") + folio::DescribeErrno(fsError->code().value());
+    }
+    if (dynamic_cast<const std::bad_alloc*>(&e)) return "Не хватает памяти.";
+    return e.what();
 }
 
 bool ParseProjectId(std::string_view text, long long& id)
@@ -89,5 +106,10 @@ std::optional<ProjectRow> FindProject(const Context& context, long long id)
 }
 
 std::string NoSuchProject(long long id) { return "проект " + std::to_string(id) + ": такого проекта нет"; }
+
+std::string ProjectLabel(long long id, const std::string& cp1251Name)
+{
+    return "проект " + std::to_string(id) + " (" + Utf8(cp1251Name) + ")";
+}
 
 } // namespace foliocli
