@@ -1,4 +1,5 @@
 // folio update-lists and folio upload as processes, against loopback HTTP and FTP servers.
+#include "FolioMessages.h"
 #include "ServerProcess.h"
 #include "TestFiles.h"
 #include "text/Cp1251.h"
@@ -12,6 +13,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using testsupport::EveryLineIsFolios;
 
 std::string cp(const std::string& utf8) { return folio::cp1251::FromUtf8(utf8); }
 
@@ -47,20 +50,6 @@ struct ProgramFolder {
                 testsupport::readFile(dir / "err.txt")};
     }
 };
-
-// Every line is a message with the program's name in front.
-::testing::AssertionResult EveryLineIsFolios(const std::string& text)
-{
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t end = text.find('\n', start);
-        const std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (line.rfind("folio: ", 0) != 0) return ::testing::AssertionFailure() << "line \"" << line << "\" in\n" << text;
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return ::testing::AssertionSuccess();
-}
 
 struct Reports {
     testsupport::TempDir files;

@@ -1,12 +1,12 @@
 // folio run as a real process on an assembled program folder, with the real converters and,
 // for Word documents, the real wordstrip and office.
 #include "BookFiles.h"
+#include "FolioMessages.h"
 #include "FolioProgramFolder.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -172,7 +172,8 @@ TEST_F(Folio, ASourceThatCannotBeReadAddsNoProject)
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err.rfind("folio: проект не добавлен: ", 0), 0u) << r.err;
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        // A name with a line break in it still gives lines that all say whose they are.
+        EXPECT_TRUE(testsupport::EveryLineIsFolios(r.err));
     }
     EXPECT_EQ(Run("projects").out, "");
     EXPECT_FALSE(fs::exists(program / "projects/Project1"));
@@ -190,6 +191,7 @@ TEST_F(Folio, ProcessingRefusesASourceThatIsNotARegularFileAtOnce)
     const Result r = Run("process 1"); // never returned before
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.rfind("folio: проект 1 (Book): ", 0), 0u) << r.err;
+    EXPECT_TRUE(testsupport::EveryLineIsFolios(r.err));
     EXPECT_NE(r.err.find("канал"), std::string::npos) << r.err;
 }
 
@@ -267,6 +269,7 @@ TEST_F(Folio, ADocumentTheOfficeCannotOpenStaysWhereItWasAndAddsNoProject)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.rfind("folio: проект не добавлен: Не удалось преобразовать файл из формата MS Word.", 0), 0u) << r.err;
+    EXPECT_TRUE(testsupport::EveryLineIsFolios(r.err)); // wordstrip's own lines too
     // wordstrip's own words say why.
     EXPECT_NE(r.err.find("Documents.Open"), std::string::npos) << r.err;
     EXPECT_TRUE(fs::exists(program / "source/broken.doc"));

@@ -29,6 +29,22 @@ void WriteLine(std::FILE* stream, const std::string& line)
     std::fflush(stream);
 }
 
+// A message with the program's name in front of each of its lines: a converter's output
+// quoted in it, or a file name that holds a line break, stays recognisable line by line.
+void WriteMessage(std::FILE* stream, std::string_view message)
+{
+    std::string text;
+    for (;;) {
+        const size_t end = message.find('\n');
+        text += "folio: ";
+        text += message.substr(0, end);
+        if (end == std::string_view::npos) break;
+        text += '\n';
+        message.remove_prefix(end + 1);
+    }
+    WriteLine(stream, text);
+}
+
 } // namespace
 
 CommandRegistration::CommandRegistration(const Command& command)
@@ -53,9 +69,9 @@ std::string FromConsole(std::string_view utf8Text) { return folio::SourceBytesTo
 
 void PrintLine(const std::string& line) { WriteLine(stdout, line); }
 
-void PrintMessage(const std::string& line) { WriteLine(stdout, "folio: " + line); }
+void PrintMessage(const std::string& line) { WriteMessage(stdout, line); }
 
-void PrintError(const std::string& line) { WriteLine(stderr, "folio: " + line); }
+void PrintError(const std::string& line) { WriteMessage(stderr, line); }
 
 void Progress(const Context& context, const std::string& line)
 {

@@ -54,7 +54,7 @@ struct CommandRegistration {
 // values are cp1251 and go through Utf8().
 std::string Utf8(std::string_view cp1251Text);
 std::string FromConsole(std::string_view utf8Text); // an argument as cp1251
-// Every message is a line of its own with the program's name in front; what scripts read (an
+// Every message has the program's name in front of each of its lines; what scripts read (an
 // id, the files made, the listings) goes out bare through PrintLine.
 void PrintLine(const std::string& line);            // standard output, as it is
 void PrintMessage(const std::string& line);         // "folio: " + line on standard output
