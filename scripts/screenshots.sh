@@ -55,6 +55,14 @@ keepfiles=1
 readlines=10
 nametpl=%A - %N
 
+[converters]
+pdbmaker=pdbmaker
+ztxtmaker=ztxtmaker
+
+[outputs]
+epub=1
+fb2=1
+
 [templates]
 webform=bookform.html
 
@@ -121,12 +129,21 @@ printf '%s\nProcessCB=1\n[authors]\nТургенев И.=4\n' "$new_project" | p
 mkdir -p "$out"
 xvfb=(xvfb-run -a)
 [ -n "${FOLIO_SCREENSHOT_DISPLAY:-}" ] && xvfb=(xvfb-run -n "$FOLIO_SCREENSHOT_DISPLAY")
+# A display given by number is taken again only once the server before has let it go.
+display_free() {
+  [ -n "${FOLIO_SCREENSHOT_DISPLAY:-}" ] || return 0
+  for _ in $(seq 50); do
+    [ -e "/tmp/.X$FOLIO_SCREENSHOT_DISPLAY-lock" ] || return 0
+    sleep 0.2
+  done
+}
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 # The window on the shipped folder as a first start shows it, then one picture per page of
-# the sample: the window is found by its caption, the pages are stepped through with
-# Ctrl+Tab from the page control.
+# the sample: the window is found by its caption; the first project goes through the queue
+# (the status bar says what was made), then each page is shown by a click on its tab.
+display_free
 "${xvfb[@]}" -s "-screen 0 1280x1024x24" bash -s "$build/bin/folioset" "$fresh" "$out" <<'EOF'
 set -euo pipefail
 "$1" --program-folder "$2" &
@@ -136,6 +153,7 @@ window="$(xdotool search --sync --onlyvisible --name "система подго�
 sleep 2
 import -window "$window" "$3/0-first-start.png"
 EOF
+display_free
 "${xvfb[@]}" -s "-screen 0 1280x1024x24" bash -s "$build/bin/folioset" "$program" "$out" <<'EOF'
 set -euo pipefail
 "$1" --program-folder "$2" &
@@ -154,11 +172,16 @@ sleep 1
 # status bar then says what was made.
 xdotool mousemove --window "$window" 571 671 click 1
 sleep 5
+# The window let go of the project while it was queued: the editor takes it up again.
+xdotool mousemove --window "$window" 100 9 click 1
+sleep 1
+# Each page by a click on its tab (the tabs' middles in a window 1100 wide).
 names=(settings files authors genres description citation site)
+tabs=(328 411 459 532 612 668 739)
 for i in "${!names[@]}"; do
-  import -window "$window" "$3/$((i + 1))-${names[$i]}.png"
-  xdotool key ctrl+Tab
+  xdotool mousemove --window "$window" "${tabs[$i]}" 9 click 1
   sleep 1
+  import -window "$window" "$3/$((i + 1))-${names[$i]}.png"
 done
 EOF
 ls "$out"
