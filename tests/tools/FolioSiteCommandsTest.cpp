@@ -159,3 +159,27 @@ TEST(FolioUpload, JobNamesAreShownAsTheFileSystemSpellsThem)
     EXPECT_EQ(run.out, "folio: отправлен Война.pdb\n");
     EXPECT_EQ(run.err, "folio: Отправка [Война.pdb]\n");
 }
+
+TEST(FolioUpload, AJobCutShortOnTheWayIsNamedAndStaysQueuedWithThoseAfterIt)
+{
+    // A relay lets only the first bytes of each upload reach the server.
+    FtpAccount ftp;
+    testsupport::ServerProcess relay({"/usr/bin/python3", testsupport::ServersFolder() + "/ftp_cut_relay.py",
+                                      std::to_string(ftp.server.port()), "1000"});
+    ProgramFolder p;
+    p.settings("host=127.0.0.1:" + std::to_string(relay.port()) + "\r\nusername=ed\r\npassword=pa ss\r\nuserdir=books\r\n");
+    // Both above the cut: whichever goes first fails, and the other one is not tried.
+    testsupport::writeFile(p.dir / "jobs" / "FTP" / "a.pdb", std::string(5000, 'a'));
+    testsupport::writeFile(p.dir / "jobs" / "FTP" / "b.zip", std::string(5000, 'b'));
+    const FolioRun run = p.folio("upload");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(EveryLineIsFolios(run.err));
+    const bool aFirst = run.err.find("folio: Ошибка при передаче: a.pdb: ") != std::string::npos;
+    const bool bFirst = run.err.find("folio: Ошибка при передаче: b.zip: ") != std::string::npos;
+    EXPECT_NE(aFirst, bFirst) << run.err;
+    EXPECT_NE(run.err.find("folio: остаётся в очереди: a.pdb\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("folio: остаётся в очереди: b.zip\n"), std::string::npos) << run.err;
+    EXPECT_EQ(testsupport::readFile(p.dir / "jobs" / "FTP" / "a.pdb"), std::string(5000, 'a'));
+    EXPECT_EQ(testsupport::readFile(p.dir / "jobs" / "FTP" / "b.zip"), std::string(5000, 'b'));
+}

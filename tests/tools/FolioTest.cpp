@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -179,6 +180,35 @@ TEST_F(Folio, ASourceThatCannotBeReadAddsNoProject)
     EXPECT_FALSE(fs::exists(program / "projects/Project1"));
     EXPECT_TRUE(fs::exists(big));
     EXPECT_TRUE(fs::exists(lineBreak));
+}
+
+// On a terminal folio says what it is doing, in Russian and under its name; standard output
+// still carries only what scripts read, and without a terminal the steps are not told.
+TEST_F(Folio, StepsAreToldOnATerminalOnly)
+{
+    const auto onTerminal = [&](const std::string& args, std::string& out) {
+        const std::string command = Quote((program / "folio").string()) + " " + args + " >" + Quote((dir / "out").string());
+        const std::string line = "script -qec " + Quote(command) + " /dev/null >" + Quote((dir / "tty").string()) + " 2>&1";
+        EXPECT_EQ(std::system(line.c_str()), 0) << line;
+        out = testsupport::readFile(dir / "out");
+        std::string tty = testsupport::readFile(dir / "tty");
+        tty.erase(std::remove(tty.begin(), tty.end(), '\r'), tty.end());
+        return tty;
+    };
+    const std::string source = (program / "source/sample.txt").string();
+    std::string out;
+    const std::string added = onTerminal("add Book --source " + Quote(source), out);
+    EXPECT_EQ(out, "1\n");
+    EXPECT_EQ(added, "folio: проект 1: прикрепляется " + source + "\n");
+    Prepare("1");
+    const std::string processed = onTerminal("process 1", out);
+    EXPECT_EQ(processed.rfind("folio: [1/1] проект 1 (Book)\n", 0), 0u) << processed;
+    EXPECT_TRUE(testsupport::EveryLineIsFolios(processed));
+    EXPECT_EQ(out.rfind(Project("1"), 0), 0u) << out;
+
+    const Result quiet = Run("process 1");
+    EXPECT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.err.find("[1/1]"), std::string::npos) << quiet.err;
 }
 
 TEST_F(Folio, ProcessingRefusesASourceThatIsNotARegularFileAtOnce)
