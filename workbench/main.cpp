@@ -21,7 +21,6 @@ int main(int argc, char* argv[])
     if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
     // The site page's browser (web engine) shares OpenGL contexts; this must precede the application.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    UseRussianSystemLocale(); // the file dialogs' dates
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Листовик 2.0"));
     InstallQtTranslations(app); // without them the standard buttons stay English

@@ -9,17 +9,12 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileSystemModel>
-#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 
-#include <clocale>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
-#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,14 +25,7 @@ private slots:
     void aCrashedCopyLeavesTheFolderFree();
     void standardButtonsSpeakRussian();
     void fileDialogSpeaksRussian();
-    void fileDialogDatesAreRussian();
-    void theProcessLocaleIsLeftAsItWas();
 };
-
-namespace {
-std::optional<std::string> lcAllAtStart; // LC_ALL before the application
-std::string cLocaleAtStart;              // what the C library's locale became from it
-} // namespace
 
 void ProgramStartTest::aSecondCopyOnTheSameFolderIsRefused()
 {
@@ -105,42 +93,5 @@ void ProgramStartTest::fileDialogSpeaksRussian()
     QVERIFY2(!kindOf(QStringLiteral("cover.jpg")).contains(QStringLiteral("image")), qPrintable(kindOf("cover.jpg")));
 }
 
-// The dialog's "Date Modified" column is written in the system locale's format, whatever the
-// machine's own locale is.
-void ProgramStartTest::fileDialogDatesAreRussian()
-{
-    testsupport::TempDir folder;
-    { std::ofstream(folder.path() / "cover.jpg") << "\xFF\xD8\xFF"; }
-    QFileSystemModel model;
-    const QModelIndex root = model.setRootPath(QString::fromStdString(folder.path().string()));
-    QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(root), 1, 10000);
-    const QModelIndex cover = model.index(QString::fromStdString((folder.path() / "cover.jpg").string()), 3);
-    const QString russian = QLocale(QLocale::Russian, QLocale::Russia).toString(model.lastModified(cover), QLocale::ShortFormat);
-    QCOMPARE(model.data(cover).toString(), russian);
-}
-
-// The programs the workbench starts inherit its environment and the C library keeps its locale:
-// only Qt's own notion of the system locale is Russian.
-void ProgramStartTest::theProcessLocaleIsLeftAsItWas()
-{
-    const char* now = std::getenv("LC_ALL");
-    QCOMPARE(now ? std::optional<std::string>(now) : std::nullopt, lcAllAtStart);
-    QCOMPARE(std::string(std::setlocale(LC_ALL, nullptr)), cLocaleAtStart);
-    QCOMPARE(QLocale::system().language(), QLocale::Russian);
-}
-
-int main(int argc, char* argv[])
-{
-    if (const char* lcAll = std::getenv("LC_ALL")) lcAllAtStart = lcAll;
-    {
-        // What the application alone would make of the environment.
-        const std::string before = std::setlocale(LC_ALL, nullptr);
-        cLocaleAtStart = std::setlocale(LC_ALL, "") ? std::setlocale(LC_ALL, nullptr) : before;
-        std::setlocale(LC_ALL, before.c_str());
-    }
-    UseRussianSystemLocale(); // as folioset does before its application
-    QApplication app(argc, argv);
-    ProgramStartTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(ProgramStartTest)
 #include "ProgramStartTest.moc"

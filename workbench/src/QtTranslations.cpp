@@ -5,10 +5,6 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include <cstdlib>
-#include <optional>
-#include <string>
-
 namespace {
 
 // The kinds of entries the file dialogs list: Qt's Russian catalogue has no entries for them
@@ -36,17 +32,6 @@ public:
 };
 
 } // namespace
-
-void UseRussianSystemLocale()
-{
-    // LC_ALL, since it outranks every other variable Qt reads.
-    const char* was = std::getenv("LC_ALL");
-    const std::optional<std::string> saved = was ? std::optional<std::string>(was) : std::nullopt;
-    setenv("LC_ALL", "ru_RU.UTF-8", 1);
-    (void)QLocale::system();
-    if (saved) setenv("LC_ALL", saved->c_str(), 1);
-    else unsetenv("LC_ALL");
-}
 
 bool InstallQtTranslations(QCoreApplication& app)
 {
