@@ -2,8 +2,8 @@
 
 #include "io/Error.h"
 #include "table/TxtTable.h"
-#include "text/FileNameText.h"
 #include "text/Cp1251.h"
+#include "text/FileNameText.h"
 #include "text/Utf8Source.h"
 
 #include <algorithm>
@@ -33,6 +33,7 @@ void WriteLine(std::FILE* stream, const std::string& line)
 // quoted in it, or a file name that holds a line break, stays recognisable line by line.
 void WriteMessage(std::FILE* stream, std::string_view message)
 {
+    while (message.ends_with('\n')) message.remove_suffix(1);
     std::string text;
     for (;;) {
         const size_t end = message.find('\n');
