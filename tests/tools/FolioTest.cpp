@@ -99,6 +99,20 @@ TEST_F(Folio, UsageErrorsAreToldInRussianAndExitWithTwo)
     EXPECT_FALSE(fs::exists(Project("1"))) << "a wrong command line added a project";
 }
 
+// An id that names no project fails each command with the window's words for a project that
+// left the list; nothing is made.
+TEST_F(Folio, AnIdThatNamesNoProjectFailsEveryCommandAlike)
+{
+    ASSERT_EQ(Run("add Book").status, 0);
+    for (const char* args : {"show 7", "show 7 --json", "set 7 --story", "form 7", "process 7"}) {
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, 1) << args;
+        EXPECT_EQ(r.err, "folio: проект 7: проекта больше нет в списке проектов\n") << args;
+        EXPECT_EQ(r.out, "") << args;
+    }
+    EXPECT_FALSE(fs::exists(Project("7")));
+}
+
 TEST_F(Folio, HelpIsInRussianAndNamesEveryCommandWithItsArguments)
 {
     for (const char* option : {"--help", "-h", "--program-folder /nowhere --help"}) {
@@ -149,7 +163,7 @@ TEST_F(Folio, ProcessesEachProjectAndReportsEveryFailureOnItsOwnLine)
     ASSERT_EQ(errors.size(), 3u) << r.err;
     EXPECT_EQ(errors[0].rfind("folio: проект 3 (No source): не обработан: ", 0), 0u) << errors[0];
     EXPECT_EQ(errors[1], "folio: проект 2 (No author): Вы не указали автора.");
-    EXPECT_EQ(errors[2], "folio: проект 99: такого проекта нет");
+    EXPECT_EQ(errors[2], "folio: проект 99: проекта больше нет в списке проектов"); // as the window says it
     EXPECT_FALSE(fs::exists(program / "source/sample.txt")); // moved out of the source folder
 }
 

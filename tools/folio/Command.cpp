@@ -1,6 +1,7 @@
 #include "Command.h"
 
 #include "io/Error.h"
+#include "pipeline/ProcessProject.h"
 #include "table/TxtTable.h"
 #include "text/Cp1251.h"
 #include "text/FileNameText.h"
@@ -122,7 +123,8 @@ std::optional<ProjectRow> FindProject(const Context& context, long long id)
     return row;
 }
 
-std::string NoSuchProject(long long id) { return "проект " + std::to_string(id) + ": такого проекта нет"; }
+// The reason the window gives when a queued project has left the list.
+std::string NoSuchProject(long long id) { return "проект " + std::to_string(id) + ": " + std::string(folio::kProjectGoneReason); }
 
 std::string ProjectLabel(long long id, const std::string& cp1251Name)
 {
