@@ -30,11 +30,13 @@ std::string Quote(const std::string& s) { return testsupport::ShellQuote(s); }
 
 class Folio : public testsupport::FolioProgramFolder {
 protected:
-    // Runs the program folder's own folio (so its default program folder is that folder).
-    Result Run(const std::string& args) const
+    // Runs the program folder's own folio (so its default program folder is that folder), in
+    // the folder `cwd` when one is given.
+    Result Run(const std::string& args, const fs::path& cwd = {}) const
     {
         const std::string err = (dir / "stderr").string();
-        const std::string command = Quote((program / "folio").string()) + " " + args + " 2>" + Quote(err);
+        const std::string command = (cwd.empty() ? "" : "cd " + Quote(cwd.string()) + " && ") +
+                                    Quote((program / "folio").string()) + " " + args + " 2>" + Quote(err);
         Result r;
         FILE* p = ::popen(command.c_str(), "r");
         std::array<char, 4096> buf;
@@ -134,9 +136,14 @@ TEST_F(Folio, AddsAndListsProjectsInUtf8)
     EXPECT_EQ(r.out, "1\n");
     r = Run("--program-folder " + Quote(program.string()) + " add Second");
     EXPECT_EQ(r.out, "2\n");
+    // A program folder named relative to the current folder is the same folder.
+    r = Run("--program-folder " + Quote(program.filename().string()) + " add Third", program.parent_path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "3\n");
     r = Run("projects");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "1\tВойна и мир\t0\t" + Project("1") + "\n2\tSecond\t0\t" + Project("2") + "\n");
+    EXPECT_EQ(r.out, "1\tВойна и мир\t0\t" + Project("1") + "\n2\tSecond\t0\t" + Project("2") + "\n3\tThird\t0\t" +
+                         Project("3") + "\n");
 
     r = Run("--program-folder " + Quote((dir / "nowhere").string()) + " projects");
     EXPECT_EQ(r.status, 1);

@@ -123,6 +123,10 @@ int main(int argc, char** argv)
         }
     }
     if (programFolder.empty()) return UsageError("у --program-folder нет значения");
+    // Every stored path is made from this folder, and a project's folder must be a full path.
+    std::error_code absoluteError;
+    const std::filesystem::path absolute = std::filesystem::absolute(programFolder, absoluteError);
+    if (!absoluteError) programFolder = absolute.lexically_normal().string();
     if (programFolder.back() != '/') programFolder += '/';
     const std::string settingsFile = programFolder + "folioset.ini";
     if (command->needsProgramFolder && !std::filesystem::is_regular_file(settingsFile)) {
