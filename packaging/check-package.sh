@@ -137,7 +137,9 @@ for program in foliotext wordstrip folio pdbmaker ztxtmaker; do
   [ -x "$root/usr/bin/$program" ] || continue
   "$root/usr/bin/$program" "$(help_option "$program")" >"$work/help" 2>&1 ||
     fail "$program $(help_option "$program") failed: $(head -3 "$work/help")"
-  grep -qi "usage" "$work/help" || fail "$program printed no usage: $(head -3 "$work/help")"
+  # The usage line, in the program's language, naming the program.
+  { grep -qE "^(Usage|Использование):" "$work/help" && head -3 "$work/help" | grep -qw "$program"; } ||
+    fail "$program printed no usage: $(head -3 "$work/help")"
 done
 
 if [ "$failures" -gt 0 ]; then

@@ -4,13 +4,15 @@
 # picture per page into docs/screenshots/ (or the folder given).
 #
 #   bash scripts/screenshots.sh [OUT_DIR]
+#
+# FOLIO_SCREENSHOT_DISPLAY=N takes display :N for Xvfb instead of the first free one.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${FOLIO_BUILD_DIR:-$root/build}"
 out="${1:-$root/docs/screenshots}"
 
 bash "$root/scripts/build.sh"
-for tool in xvfb-run xdotool import; do
+for tool in xvfb-run xdotool import convert; do
   command -v "$tool" >/dev/null || { echo "screenshots: $tool is missing (scripts/setup.sh)"; exit 1; }
 done
 
@@ -53,6 +55,14 @@ keepfiles=1
 readlines=10
 nametpl=%A - %N
 
+[converters]
+pdbmaker=pdbmaker
+ztxtmaker=ztxtmaker
+
+[outputs]
+epub=1
+fb2=1
+
 [templates]
 webform=bookform.html
 
@@ -72,7 +82,7 @@ CreateWSLCB=1
 ProcessCB=0
 SCreatePDBCB=0
 SCreateZIPCB=0
-SImageSetCB=0
+SImageSetCB=1
 RBeforeCB=1
 RAfterCB=0
 SCreateWSLCB=0
@@ -83,6 +93,7 @@ InSeriesNoEdit=3
 title=Кузнецова Е. - Часы на станции
 [files]
 source=station.txt
+basename=kuzne_chasynastancii
 [authors]
 Кузнецова Е.=100
 [genres]
@@ -92,6 +103,10 @@ source=station.txt
 EOF
 # The source names its author, so loading it on the files page finds her by her alias.
 { printf 'Елена Кузнецова\r\n' | iconv -f utf-8 -t cp1251; cat "$program/source/sample.txt"; } >"$program/projects/Project1/station.txt"
+# Its cover, as "F4 выбр. картинку" leaves it: named after the basename, beside the source.
+convert -size 240x360 gradient:'#2f4b6b'-'#b8c8d8' -font DejaVu-Serif -fill white -gravity north \
+  -pointsize 34 -annotate +0+70 'Часы\nна станции' -pointsize 20 -annotate +0+290 'Елена Кузнецова' \
+  "$program/projects/Project1/kuzne_chasynastancii.jpg"
 put projects/Project1/description.txt <<'EOF'
 Рассказ о смотрителе маленькой станции, его часах и девочке, которая ждала бабушку.
 EOF
@@ -112,13 +127,24 @@ printf '%s\n[authors]\nЛермонтов М.=2\n' "$new_project" | put projects
 printf '%s\nProcessCB=1\n[authors]\nТургенев И.=4\n' "$new_project" | put projects/Project3/project.cfg
 
 mkdir -p "$out"
+xvfb=(xvfb-run -a)
+[ -n "${FOLIO_SCREENSHOT_DISPLAY:-}" ] && xvfb=(xvfb-run -n "$FOLIO_SCREENSHOT_DISPLAY")
+# A display given by number is taken again only once the server before has let it go.
+display_free() {
+  [ -n "${FOLIO_SCREENSHOT_DISPLAY:-}" ] || return 0
+  for _ in $(seq 50); do
+    [ -e "/tmp/.X$FOLIO_SCREENSHOT_DISPLAY-lock" ] || return 0
+    sleep 0.2
+  done
+}
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 # The window on the shipped folder as a first start shows it, then one picture per page of
-# the sample: the window is found by its caption, the pages are stepped through with
-# Ctrl+Tab from the page control.
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -s "$build/bin/folioset" "$fresh" "$out" <<'EOF'
+# the sample: the window is found by its caption; the first project goes through the queue
+# (the status bar says what was made), then each page is shown by a click on its tab.
+display_free
+"${xvfb[@]}" -s "-screen 0 1280x1024x24" bash -s "$build/bin/folioset" "$fresh" "$out" <<'EOF'
 set -euo pipefail
 "$1" --program-folder "$2" &
 pid=$!
@@ -127,7 +153,8 @@ window="$(xdotool search --sync --onlyvisible --name "система подго�
 sleep 2
 import -window "$window" "$3/0-first-start.png"
 EOF
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -s "$build/bin/folioset" "$program" "$out" <<'EOF'
+display_free
+"${xvfb[@]}" -s "-screen 0 1280x1024x24" bash -s "$build/bin/folioset" "$program" "$out" <<'EOF'
 set -euo pipefail
 "$1" --program-folder "$2" &
 pid=$!
@@ -141,11 +168,20 @@ sleep 1
 # From the tree into the page control.
 xdotool key Tab
 sleep 1
+# The first project into the background queue ("Добавить проект в очередь обработки"): the
+# status bar then says what was made.
+xdotool mousemove --window "$window" 571 671 click 1
+sleep 5
+# The window let go of the project while it was queued: the editor takes it up again.
+xdotool mousemove --window "$window" 100 9 click 1
+sleep 1
+# Each page by a click on its tab (the tabs' middles in a window 1100 wide).
 names=(settings files authors genres description citation site)
+tabs=(328 411 459 532 612 668 739)
 for i in "${!names[@]}"; do
-  import -window "$window" "$3/$((i + 1))-${names[$i]}.png"
-  xdotool key ctrl+Tab
+  xdotool mousemove --window "$window" "${tabs[$i]}" 9 click 1
   sleep 1
+  import -window "$window" "$3/$((i + 1))-${names[$i]}.png"
 done
 EOF
 ls "$out"

@@ -43,6 +43,20 @@ void ChoiceModel::AddProject(long long projectId, const std::string& projectFold
         entry->second[std::string(list->section)] = ReadChoiceNames(config, list->section);
 }
 
+void ChoiceModel::ReloadProject(long long projectId, const std::string& projectFolder)
+{
+    const auto project = chosen_.find(projectId);
+    if (project == chosen_.end() || projectFolder.empty()) return;
+    const IniFile config = ProjectConfig(projectFolder);
+    for (const ChoiceList* list : kLists) {
+        std::vector<std::string> names = ReadChoiceNames(config, list->section);
+        std::vector<std::string>& kept = project->second[std::string(list->section)];
+        if (names == kept) continue;
+        kept = std::move(names);
+        for (ChoiceObserver* observer : std::vector<ChoiceObserver*>(observers_)) observer->ChosenChanged(projectId, *list);
+    }
+}
+
 bool ChoiceModel::HasProject(long long projectId) const
 {
     return chosen_.contains(projectId);
@@ -93,15 +107,17 @@ std::optional<std::string> ChoiceModel::FirstAuthor(long long projectId, const s
 void ChoiceModel::LoadNumber(long long projectId, const std::string& projectFolder)
 {
     number_ = projectFolder.empty() ? std::string() : Read(ProjectConfig(projectFolder), projectkeys::InSeriesNo);
+    loadedNumber_ = number_;
     numberProject_ = projectId;
     for (ChoiceObserver* observer : std::vector<ChoiceObserver*>(observers_)) observer->NumberLoaded();
 }
 
-void ChoiceModel::SaveNumber(const std::string& projectFolder) const
+void ChoiceModel::SaveNumber(const std::string& projectFolder)
 {
-    if (numberProject_ <= 0 || projectFolder.empty()) return;
+    if (numberProject_ <= 0 || projectFolder.empty() || number_ == loadedNumber_) return;
     IniFile config = ProjectConfig(projectFolder);
     Write(config, projectkeys::InSeriesNo, number_);
+    loadedNumber_ = number_;
 }
 
 } // namespace folio

@@ -39,6 +39,9 @@ public:
     // Lists a project with its choice as its "project.cfg" holds it (nothing without a folder).
     // A project listed already keeps its first listing.
     void AddProject(long long projectId, const std::string& projectFolder);
+    // Reads a listed project's choice again (another program may have changed it since) and
+    // tells the observers of each list that changed. A project not listed stays so.
+    void ReloadProject(long long projectId, const std::string& projectFolder);
     bool HasProject(long long projectId) const;
     // The names chosen in the list, in stored order; none for a project not listed.
     const std::vector<std::string>& Chosen(long long projectId, const ChoiceList& list) const;
@@ -63,8 +66,9 @@ public:
     const std::string& Number() const { return number_; }
     // The project the number was loaded for: 0 for none.
     long long NumberProject() const { return numberProject_; }
-    // Writes the number into the marked project's folder.
-    void SaveNumber(const std::string& projectFolder) const;
+    // Writes the number into the marked project's folder when the editor changed it since it
+    // was loaded (or last saved): a number he left alone keeps what another program wrote.
+    void SaveNumber(const std::string& projectFolder);
     // After the last project went: the number belongs to no project.
     void ForgetNumberProject() { numberProject_ = 0; }
 
@@ -74,6 +78,7 @@ private:
     std::vector<ChoiceObserver*> observers_;
     long long numberProject_ = 0;
     std::string number_;
+    std::string loadedNumber_; // as loaded or last saved
 };
 
 } // namespace folio

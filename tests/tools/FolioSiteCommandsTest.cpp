@@ -1,4 +1,5 @@
 // folio update-lists and folio upload as processes, against loopback HTTP and FTP servers.
+#include "FolioMessages.h"
 #include "ServerProcess.h"
 #include "TestFiles.h"
 #include "text/Cp1251.h"
@@ -12,6 +13,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using testsupport::EveryLineIsFolios;
 
 std::string cp(const std::string& utf8) { return folio::cp1251::FromUtf8(utf8); }
 
@@ -68,8 +71,10 @@ TEST(FolioUpdateLists, MergesTheListsAndTellsItsStepsOnStandardError)
     p.site(r.base());
     const FolioRun run = p.folio("update-lists");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("Загрузка серий...\nПарсинг серий...\nЗагрузка жанров..."), std::string::npos) << run.err;
-    EXPECT_NE(run.out.find("authors.tbl: 1 authors"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("folio: Загрузка серий...\nfolio: Парсинг серий...\nfolio: Загрузка жанров..."), std::string::npos)
+        << run.err;
+    EXPECT_TRUE(EveryLineIsFolios(run.err));
+    EXPECT_EQ(run.out, "folio: справочники серий и жанров обновлены\nfolio: справочник авторов обновлён, авторов в нём: 1\n");
     EXPECT_EQ(testsupport::readFile(p.dir / "db" / "authors.tbl"),
               cp("id_authors\tat_name\tat_prefix\r\n3\tТолстой Л.\ttolsl\r\n"));
     EXPECT_EQ(testsupport::readFile(p.dir / "db" / "aliases.tbl"), cp("id_authors\tal_name\r\n3\tТолстой Лев\r\n"));
@@ -86,6 +91,8 @@ TEST(FolioUpdateLists, AFailedDownloadExitsOneNamingTheAddress)
     const FolioRun run = p.folio("update-lists");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("folio: ошибка связи: " + r.base() + "?series: HTTP 404"), std::string::npos) << run.err;
+    EXPECT_TRUE(EveryLineIsFolios(run.err));
+    EXPECT_EQ(run.out, "");
     EXPECT_EQ(testsupport::readFile(p.dir / "db" / "authors.tbl"), authors);
 }
 
@@ -114,14 +121,16 @@ TEST(FolioUpload, SendsEveryJobAndEmptiesTheFolder)
     testsupport::writeFile(p.dir / "jobs" / "FTP" / "a.pdb", "pdb");
     const FolioRun run = p.folio("upload");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("sent a.zip"), std::string::npos);
-    EXPECT_NE(run.out.find("sent a.pdb"), std::string::npos);
+    EXPECT_NE(run.out.find("folio: отправлен a.zip\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("folio: отправлен a.pdb\n"), std::string::npos) << run.out;
+    EXPECT_TRUE(EveryLineIsFolios(run.out));
+    EXPECT_TRUE(EveryLineIsFolios(run.err));
     EXPECT_TRUE(fs::is_empty(p.dir / "jobs" / "FTP"));
     EXPECT_EQ(testsupport::readFile(ftp.dir / "home" / "books" / "a.pdb"), "pdb");
 
     const FolioRun again = p.folio("upload");
     EXPECT_EQ(again.status, 0);
-    EXPECT_NE(again.out.find("no jobs"), std::string::npos);
+    EXPECT_EQ(again.out, "folio: нечего отправлять: папка " + (p.dir / "jobs" / "FTP").string() + "/ пуста\n");
 }
 
 TEST(FolioUpload, ARefusedLoginExitsOneKeepsTheJobsAndNeverShowsThePassword)
@@ -132,7 +141,8 @@ TEST(FolioUpload, ARefusedLoginExitsOneKeepsTheJobsAndNeverShowsThePassword)
     testsupport::writeFile(p.dir / "jobs" / "FTP" / "a.zip", "zip");
     const FolioRun run = p.folio("upload");
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("Ошибка при коннекте."), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.rfind("folio: Ошибка при коннекте.", 0), 0u) << run.err;
+    EXPECT_TRUE(EveryLineIsFolios(run.err));
     EXPECT_EQ(run.err.find("Wr0ngPass"), std::string::npos) << run.err;
     EXPECT_EQ(run.out.find("Wr0ngPass"), std::string::npos);
     EXPECT_TRUE(fs::exists(p.dir / "jobs" / "FTP" / "a.zip"));
@@ -146,6 +156,30 @@ TEST(FolioUpload, JobNamesAreShownAsTheFileSystemSpellsThem)
     testsupport::writeFile(p.dir / "jobs" / "FTP" / "Война.pdb", "pdb");
     const FolioRun run = p.folio("upload");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("sent Война.pdb"), std::string::npos) << run.out;
-    EXPECT_NE(run.err.find("Отправка [Война.pdb]"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "folio: отправлен Война.pdb\n");
+    EXPECT_EQ(run.err, "folio: Отправка [Война.pdb]\n");
+}
+
+TEST(FolioUpload, AJobCutShortOnTheWayIsNamedAndStaysQueuedWithThoseAfterIt)
+{
+    // A relay lets only the first bytes of each upload reach the server.
+    FtpAccount ftp;
+    testsupport::ServerProcess relay({"/usr/bin/python3", testsupport::ServersFolder() + "/ftp_cut_relay.py",
+                                      std::to_string(ftp.server.port()), "1000"});
+    ProgramFolder p;
+    p.settings("host=127.0.0.1:" + std::to_string(relay.port()) + "\r\nusername=ed\r\npassword=pa ss\r\nuserdir=books\r\n");
+    // Both above the cut: whichever goes first fails, and the other one is not tried.
+    testsupport::writeFile(p.dir / "jobs" / "FTP" / "a.pdb", std::string(5000, 'a'));
+    testsupport::writeFile(p.dir / "jobs" / "FTP" / "b.zip", std::string(5000, 'b'));
+    const FolioRun run = p.folio("upload");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(EveryLineIsFolios(run.err));
+    const bool aFirst = run.err.find("folio: Ошибка при передаче: a.pdb: ") != std::string::npos;
+    const bool bFirst = run.err.find("folio: Ошибка при передаче: b.zip: ") != std::string::npos;
+    EXPECT_NE(aFirst, bFirst) << run.err;
+    EXPECT_NE(run.err.find("folio: остаётся в очереди: a.pdb\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("folio: остаётся в очереди: b.zip\n"), std::string::npos) << run.err;
+    EXPECT_EQ(testsupport::readFile(p.dir / "jobs" / "FTP" / "a.pdb"), std::string(5000, 'a'));
+    EXPECT_EQ(testsupport::readFile(p.dir / "jobs" / "FTP" / "b.zip"), std::string(5000, 'b'));
 }

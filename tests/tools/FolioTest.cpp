@@ -1,11 +1,13 @@
 // folio run as a real process on an assembled program folder, with the real converters and,
 // for Word documents, the real wordstrip and office.
 #include "BookFiles.h"
+#include "FolioMessages.h"
 #include "FolioProgramFolder.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -28,11 +30,13 @@ std::string Quote(const std::string& s) { return testsupport::ShellQuote(s); }
 
 class Folio : public testsupport::FolioProgramFolder {
 protected:
-    // Runs the program folder's own folio (so its default program folder is that folder).
-    Result Run(const std::string& args) const
+    // Runs the program folder's own folio (so its default program folder is that folder), in
+    // the folder `cwd` when one is given.
+    Result Run(const std::string& args, const fs::path& cwd = {}) const
     {
         const std::string err = (dir / "stderr").string();
-        const std::string command = Quote((program / "folio").string()) + " " + args + " 2>" + Quote(err);
+        const std::string command = (cwd.empty() ? "" : "cd " + Quote(cwd.string()) + " && ") +
+                                    Quote((program / "folio").string()) + " " + args + " 2>" + Quote(err);
         Result r;
         FILE* p = ::popen(command.c_str(), "r");
         std::array<char, 4096> buf;
@@ -54,17 +58,75 @@ protected:
     }
 };
 
-TEST_F(Folio, UsageErrorsExitWithTwo)
+// A wrong command line is told in Russian, with the program's name in front, the hint after it,
+// nothing on standard output and exit status 2; nothing is touched.
+TEST_F(Folio, UsageErrorsAreToldInRussianAndExitWithTwo)
 {
-    for (const char* args : {"", "bogus", "process", "process 1 x", "--program-folder", "add", "add a b", "add a --source", "add '  '"}) {
-        const Result r = Run(args);
-        EXPECT_EQ(r.status, 2) << args;
-        EXPECT_NE(r.err.find("folio --help"), std::string::npos) << args;
+    const struct {
+        const char* args;
+        const char* message;
+    } cases[] = {
+        {"", "не указана команда"},
+        {"bogus", "неизвестная команда bogus"},
+        {"--bogus projects", "неизвестный параметр --bogus"},
+        {"--program-folder", "у --program-folder нет значения"},
+        {"--program-folder= projects", "у --program-folder нет значения"},
+        {"projects x", "projects: лишний аргумент x"},
+        {"update-lists x", "update-lists: лишний аргумент x"},
+        {"upload x", "upload: лишний аргумент x"},
+        {"add", "add: нужно имя проекта"},
+        {"add '  '", "add: имя проекта пустое"},
+        {"add a b", "add: имя проекта одно (имя с пробелами возьмите в кавычки): b"},
+        {"add a --source", "add: у --source нет значения"},
+        {"add a --source=", "add: у --source нет значения"},
+        {"add a --source x --source=y", "add: --source указан дважды"},
+        {"add a --bogus", "add: лишний или неверный аргумент --bogus"},
+        {"process", "process: нужен хотя бы один номер проекта"},
+        {"process 1 x", "process: лишний или неверный аргумент x"},
+        {"process 0", "process: лишний или неверный аргумент 0"},
+        {"show", "show: нужен номер проекта"},
+        {"show 1 --bogus", "show: лишний или неверный аргумент --bogus"},
+        {"set", "set: нужен номер проекта"},
+        {"set 1", "set: не указано, что менять"},
+        {"set 1 --title", "set: у --title нет значения"},
+        {"form", "form: нужен номер проекта"},
+        {"form 1 2", "form: лишний или неверный аргумент 2"},
+    };
+    for (const auto& c : cases) {
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_EQ(r.err, std::string("folio: ") + c.message + "\nfolio: подробнее: folio --help\n") << c.args;
+        EXPECT_EQ(r.out, "") << c.args;
     }
-    const Result help = Run("--help");
-    EXPECT_EQ(help.status, 0);
-    for (const char* form : {"projects", "add NAME [--source FILE]", "process ID...", "--program-folder"})
-        EXPECT_NE(help.out.find(form), std::string::npos) << form;
+    EXPECT_FALSE(fs::exists(Project("1"))) << "a wrong command line added a project";
+}
+
+// An id that names no project fails each command with the window's words for a project that
+// left the list; nothing is made.
+TEST_F(Folio, AnIdThatNamesNoProjectFailsEveryCommandAlike)
+{
+    ASSERT_EQ(Run("add Book").status, 0);
+    for (const char* args : {"show 7", "show 7 --json", "set 7 --story", "form 7", "process 7"}) {
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, 1) << args;
+        EXPECT_EQ(r.err, "folio: проект 7: проекта больше нет в списке проектов\n") << args;
+        EXPECT_EQ(r.out, "") << args;
+    }
+    EXPECT_FALSE(fs::exists(Project("7")));
+}
+
+TEST_F(Folio, HelpIsInRussianAndNamesEveryCommandWithItsArguments)
+{
+    for (const char* option : {"--help", "-h", "--program-folder /nowhere --help"}) {
+        const Result help = Run(option);
+        EXPECT_EQ(help.status, 0) << option;
+        EXPECT_EQ(help.err, "") << option;
+        EXPECT_EQ(help.out.rfind("Использование: folio [--program-folder ПАПКА] КОМАНДА [АРГУМЕНТЫ]\n", 0), 0u) << help.out;
+        for (const char* form : {"\n  projects ", "\n  add ИМЯ [--source ФАЙЛ] ", "\n  process НОМЕР... ", "\n  show НОМЕР [--json] ",
+                                 "\n  set НОМЕР [--authors ИМЕНА]", "\n  form НОМЕР [--close] ", "\n  update-lists ", "\n  upload ",
+                                 "Код возврата: 0"})
+            EXPECT_NE(help.out.find(form), std::string::npos) << form << "\n" << help.out;
+    }
 }
 
 TEST_F(Folio, AddsAndListsProjectsInUtf8)
@@ -74,13 +136,18 @@ TEST_F(Folio, AddsAndListsProjectsInUtf8)
     EXPECT_EQ(r.out, "1\n");
     r = Run("--program-folder " + Quote(program.string()) + " add Second");
     EXPECT_EQ(r.out, "2\n");
+    // A program folder named relative to the current folder is the same folder.
+    r = Run("--program-folder " + Quote(program.filename().string()) + " add Third", program.parent_path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "3\n");
     r = Run("projects");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "1\tВойна и мир\t0\t" + Project("1") + "\n2\tSecond\t0\t" + Project("2") + "\n");
+    EXPECT_EQ(r.out, "1\tВойна и мир\t0\t" + Project("1") + "\n2\tSecond\t0\t" + Project("2") + "\n3\tThird\t0\t" +
+                         Project("3") + "\n");
 
     r = Run("--program-folder " + Quote((dir / "nowhere").string()) + " projects");
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("folioset.ini"), std::string::npos);
+    EXPECT_EQ(r.err, "folio: Не найдена папка программы: нет " + (dir / "nowhere/folioset.ini").string() + "\n");
 }
 
 TEST_F(Folio, ProcessesEachProjectAndReportsEveryFailureOnItsOwnLine)
@@ -101,9 +168,9 @@ TEST_F(Folio, ProcessesEachProjectAndReportsEveryFailureOnItsOwnLine)
     std::vector<std::string> errors;
     for (std::string line; std::getline(lines, line);) errors.push_back(line);
     ASSERT_EQ(errors.size(), 3u) << r.err;
-    EXPECT_EQ(errors[0].rfind("folio: project 3 (No source): not processed: ", 0), 0u) << errors[0];
-    EXPECT_EQ(errors[1], "folio: project 2 (No author): Вы не указали автора.");
-    EXPECT_EQ(errors[2], "folio: project 99: no such project");
+    EXPECT_EQ(errors[0].rfind("folio: проект 3 (No source): не обработан: ", 0), 0u) << errors[0];
+    EXPECT_EQ(errors[1], "folio: проект 2 (No author): Вы не указали автора.");
+    EXPECT_EQ(errors[2], "folio: проект 99: проекта больше нет в списке проектов"); // as the window says it
     EXPECT_FALSE(fs::exists(program / "source/sample.txt")); // moved out of the source folder
 }
 
@@ -126,12 +193,43 @@ TEST_F(Folio, ASourceThatCannotBeReadAddsNoProject)
         const Result r = Run("add Book --source " + Quote(source));
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err.find("no project added"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.rfind("folio: проект не добавлен: ", 0), 0u) << r.err;
+        // A name with a line break in it still gives lines that all say whose they are.
+        EXPECT_TRUE(testsupport::EveryLineIsFolios(r.err));
     }
     EXPECT_EQ(Run("projects").out, "");
     EXPECT_FALSE(fs::exists(program / "projects/Project1"));
     EXPECT_TRUE(fs::exists(big));
     EXPECT_TRUE(fs::exists(lineBreak));
+}
+
+// On a terminal folio says what it is doing, in Russian and under its name; standard output
+// still carries only what scripts read, and without a terminal the steps are not told.
+TEST_F(Folio, StepsAreToldOnATerminalOnly)
+{
+    const auto onTerminal = [&](const std::string& args, std::string& out) {
+        const std::string command = Quote((program / "folio").string()) + " " + args + " >" + Quote((dir / "out").string());
+        const std::string line = "script -qec " + Quote(command) + " /dev/null >" + Quote((dir / "tty").string()) + " 2>&1";
+        EXPECT_EQ(std::system(line.c_str()), 0) << line;
+        out = testsupport::readFile(dir / "out");
+        std::string tty = testsupport::readFile(dir / "tty");
+        tty.erase(std::remove(tty.begin(), tty.end(), '\r'), tty.end());
+        return tty;
+    };
+    const std::string source = (program / "source/sample.txt").string();
+    std::string out;
+    const std::string added = onTerminal("add Book --source " + Quote(source), out);
+    EXPECT_EQ(out, "1\n");
+    EXPECT_EQ(added, "folio: проект 1: прикрепляется " + source + "\n");
+    Prepare("1");
+    const std::string processed = onTerminal("process 1", out);
+    EXPECT_EQ(processed.rfind("folio: [1/1] проект 1 (Book)\n", 0), 0u) << processed;
+    EXPECT_TRUE(testsupport::EveryLineIsFolios(processed));
+    EXPECT_EQ(out.rfind(Project("1"), 0), 0u) << out;
+
+    const Result quiet = Run("process 1");
+    EXPECT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.err.find("[1/1]"), std::string::npos) << quiet.err;
 }
 
 TEST_F(Folio, ProcessingRefusesASourceThatIsNotARegularFileAtOnce)
@@ -143,6 +241,8 @@ TEST_F(Folio, ProcessingRefusesASourceThatIsNotARegularFileAtOnce)
     ASSERT_EQ(::mkfifo((Project("1") + "book.txt").c_str(), 0644), 0);
     const Result r = Run("process 1"); // never returned before
     EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("folio: проект 1 (Book): ", 0), 0u) << r.err;
+    EXPECT_TRUE(testsupport::EveryLineIsFolios(r.err));
     EXPECT_NE(r.err.find("канал"), std::string::npos) << r.err;
 }
 
@@ -219,8 +319,8 @@ TEST_F(Folio, ADocumentTheOfficeCannotOpenStaysWhereItWasAndAddsNoProject)
     const Result r = Run("add Broken --source " + Quote((program / "source/broken.doc").string()));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("Не удалось преобразовать файл из формата MS Word."), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("no project added"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.rfind("folio: проект не добавлен: Не удалось преобразовать файл из формата MS Word.", 0), 0u) << r.err;
+    EXPECT_TRUE(testsupport::EveryLineIsFolios(r.err)); // wordstrip's own lines too
     // wordstrip's own words say why.
     EXPECT_NE(r.err.find("Documents.Open"), std::string::npos) << r.err;
     EXPECT_TRUE(fs::exists(program / "source/broken.doc"));
@@ -329,11 +429,11 @@ TEST_F(Folio, HelpAndManualPageAgree)
     size_t commands = 0;
     bool inCommands = false;
     while (std::getline(lines, line)) {
-        if (line == "Commands:") inCommands = true;
+        if (line == "Команды:") inCommands = true;
         else if (line.empty()) inCommands = false;
         else if (inCommands && line.rfind("  ", 0) == 0 && line[2] != ' ') {
             const std::string name = line.substr(2, line.find(' ', 2) - 2);
-            EXPECT_NE(page.find("folio [--program-folder DIR] " + name), std::string::npos) << "synopsis of " << name;
+            EXPECT_NE(page.find("folio [--program-folder ПАПКА] " + name), std::string::npos) << "synopsis of " << name;
             ++commands;
         }
         for (size_t at = line.find("--"); at != std::string::npos; at = line.find("--", at + 2)) {

@@ -1,6 +1,7 @@
 // Start-up of the program around its window: one copy per program folder, Qt's own texts
 // (buttons, file dialogs) in Russian.
 
+#include "Dialogs.h"
 #include "ProgramFolderClaim.h"
 #include "QtTranslations.h"
 #include "ScriptedDialogs.h"
@@ -8,7 +9,11 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
+#include <QLocale>
+#include <QTreeView>
 #include <QPushButton>
 #include <QTest>
 
@@ -25,6 +30,7 @@ private slots:
     void aCrashedCopyLeavesTheFolderFree();
     void standardButtonsSpeakRussian();
     void fileDialogSpeaksRussian();
+    void pictureDialogWritesDatesTheRussianWay();
 };
 
 void ProgramStartTest::aSecondCopyOnTheSameFolderIsRefused()
@@ -91,6 +97,26 @@ void ProgramStartTest::fileDialogSpeaksRussian()
     QCOMPARE(kindOf(QStringLiteral("Обложки")), QStringLiteral("Папка"));
     QVERIFY2(kindOf(QStringLiteral("cover.jpg")).contains(QStringLiteral("JPEG")), qPrintable(kindOf("cover.jpg")));
     QVERIFY2(!kindOf(QStringLiteral("cover.jpg")).contains(QStringLiteral("image")), qPrintable(kindOf("cover.jpg")));
+}
+
+// Qt's own model writes a file's date in the system locale, which Qt reads before main: the
+// dialog writes it the Russian way on any machine.
+void ProgramStartTest::pictureDialogWritesDatesTheRussianWay()
+{
+    QVERIFY(InstallQtTranslations(*QCoreApplication::instance()));
+    testsupport::TempDir folder;
+    { std::ofstream(folder.path() / "cover.jpg") << "\xFF\xD8\xFF"; }
+    const std::unique_ptr<QFileDialog> dialog = MakePictureDialog(nullptr);
+    dialog->setDirectory(QString::fromStdString(folder.path().string()));
+    auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    QVERIFY(list);
+    QAbstractItemModel* shown = list->model();
+    QTRY_COMPARE_WITH_TIMEOUT(shown->rowCount(list->rootIndex()), 1, 10000);
+    const QModelIndex name = shown->index(0, 0, list->rootIndex());
+    QCOMPARE(name.data().toString(), QStringLiteral("cover.jpg"));
+    const QDateTime modified = QFileInfo(QString::fromStdString((folder.path() / "cover.jpg").string())).lastModified();
+    QCOMPARE(shown->index(0, 3, list->rootIndex()).data().toString(),
+             QLocale(QLocale::Russian, QLocale::Russia).toString(modified, QLocale::ShortFormat));
 }
 
 QTEST_MAIN(ProgramStartTest)

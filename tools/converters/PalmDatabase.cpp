@@ -1,16 +1,9 @@
 #include "PalmDatabase.h"
 
-#include "io/TemporaryFiles.h"
 #include "text/Utf8Source.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace converters {
 
@@ -43,11 +36,13 @@ std::string DatabaseName(std::string_view title, std::string_view fallback)
     return name;
 }
 
-std::string SerializePalmDatabaseHeader(const PalmDatabase& db)
+uint64_t PalmDatabaseHeaderSize(size_t records) { return kHeaderSize + 8 * uint64_t(records) + 2; }
+
+std::string SerializePalmDatabaseHeader(const PalmDatabase& db, const std::vector<uint32_t>& recordSizes)
 {
     const uint32_t now = static_cast<uint32_t>(std::time(nullptr)) + kPalmEpochOffset;
     std::string out;
-    out.reserve(kHeaderSize + 8 * db.records.size() + 2);
+    out.reserve(PalmDatabaseHeaderSize(recordSizes.size()));
 
     std::string name = db.name.substr(0, kNameField - 1);
     name.resize(kNameField, '\0');
@@ -64,124 +59,20 @@ std::string SerializePalmDatabaseHeader(const PalmDatabase& db)
     out.append(db.creator.substr(0, 4));
     PutU32(out, 0); // unique id seed
     PutU32(out, 0); // next record list
-    PutU16(out, static_cast<uint16_t>(db.records.size()));
+    PutU16(out, static_cast<uint16_t>(recordSizes.size()));
 
-    uint32_t offset = static_cast<uint32_t>(kHeaderSize + 8 * db.records.size() + 2);
-    for (size_t i = 0; i < db.records.size(); ++i) {
+    uint32_t offset = static_cast<uint32_t>(PalmDatabaseHeaderSize(recordSizes.size()));
+    for (size_t i = 0; i < recordSizes.size(); ++i) {
         PutU32(out, offset);
         const uint32_t uid = db.uniqueIdBase + static_cast<uint32_t>(i);
         out += static_cast<char>(0x40); // dirty, as every writer marks a new record
         out += static_cast<char>((uid >> 16) & 0xFF);
         out += static_cast<char>((uid >> 8) & 0xFF);
         out += static_cast<char>(uid & 0xFF);
-        offset += static_cast<uint32_t>(db.records[i].size());
+        offset += recordSizes[i];
     }
     PutU16(out, 0); // the traditional gap after the record list
     return out;
-}
-
-std::string SerializePalmDatabase(const PalmDatabase& db)
-{
-    std::string out = SerializePalmDatabaseHeader(db);
-    for (const std::string& r : db.records) out += r;
-    return out;
-}
-
-std::string WritePalmDatabase(const std::string& path, const PalmDatabase& db)
-{
-    const std::string header = SerializePalmDatabaseHeader(db);
-    std::vector<std::string_view> pieces{header};
-    for (const std::string& r : db.records) pieces.push_back(r);
-    return WriteFileReplacing(path, pieces);
-}
-
-std::string WriteFileReplacing(const std::string& path, std::string_view bytes)
-{
-    return WriteFileReplacing(path, std::vector<std::string_view>{bytes});
-}
-
-std::string WriteFileReplacing(const std::string& path, const std::vector<std::string_view>& pieces)
-{
-    // Named with this process's id: what a killed run leaves goes with the next run here.
-    const std::filesystem::path target(path);
-    folio::RemoveTemporariesOfGoneWriters(target.has_parent_path() ? target.parent_path() : ".");
-    std::string temp = folio::TemporaryFilePattern(target);
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return std::string("cannot create a file beside ") + path + ": " + std::strerror(errno);
-    const auto writeAll = [fd](std::string_view bytes) {
-        const char* p = bytes.data();
-        size_t left = bytes.size();
-        while (left > 0) {
-            const ssize_t n = ::write(fd, p, left);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                return false;
-            }
-            p += n;
-            left -= static_cast<size_t>(n);
-        }
-        return true;
-    };
-    // Small pieces (records) gathered into large writes.
-    constexpr size_t kBuffer = 1 << 20;
-    std::string buffer;
-    bool written = true;
-    for (const std::string_view piece : pieces) {
-        if (buffer.size() + piece.size() > kBuffer) {
-            written = written && writeAll(buffer);
-            buffer.clear();
-        }
-        if (piece.size() >= kBuffer) written = written && writeAll(piece);
-        else buffer.append(piece);
-    }
-    written = written && writeAll(buffer);
-    if (!written) {
-        const std::string reason = std::strerror(errno);
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return "cannot write " + path + ": " + reason;
-    }
-    // mkstemp makes the file private; a book is an ordinary file.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    if (::close(fd) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
-        const std::string reason = std::strerror(errno);
-        ::unlink(temp.c_str());
-        return "cannot write " + path + ": " + reason;
-    }
-    return {};
-}
-
-bool ReadInputFile(const std::string& path, std::string& bytes, std::string& reason)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        reason = std::strerror(EISDIR);
-        return false;
-    }
-    bytes.clear();
-    if (st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            reason = std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
-        bytes.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return true;
 }
 
 bool SameFile(const std::string& a, const std::string& b)

@@ -10,6 +10,9 @@
 
 namespace converters {
 
+// The record list counts its records in 16 bits.
+inline constexpr size_t kMaxPalmRecords = 65535;
+
 struct PalmDatabase {
     std::string name;            // at most 31 bytes are stored (see DatabaseName)
     uint16_t attributes = 0;
@@ -17,15 +20,13 @@ struct PalmDatabase {
     std::string type;            // 4 characters: "TEXt", "zTXT"
     std::string creator;         // 4 characters: "REAd", "GPlm"
     uint32_t uniqueIdBase = 0;   // record i gets uniqueIdBase + i
-    std::vector<std::string> records;
 };
 
-// The database's bytes; the dates are now, counted from 1904 as Palm devices count them.
-std::string SerializePalmDatabase(const PalmDatabase& db);
-// The header and the record list alone: the records follow them in the file.
-std::string SerializePalmDatabaseHeader(const PalmDatabase& db);
-// The database written as WriteFileReplacing writes, its records from where they are.
-std::string WritePalmDatabase(const std::string& path, const PalmDatabase& db);
+// The bytes before the first record: the header, a list of `records` records and the gap.
+uint64_t PalmDatabaseHeaderSize(size_t records);
+// The header and the record list of records of these sizes, the dates now (counted from
+// 1904 as Palm devices count them): the records follow them in the file.
+std::string SerializePalmDatabaseHeader(const PalmDatabase& db, const std::vector<uint32_t>& recordSizes);
 
 // A book title as a database name: a title in UTF-8 becomes cp1251 (the books are cp1251
 // like their text), then it is cut to the 31 bytes the header holds beside its NUL.
@@ -34,14 +35,6 @@ std::string DatabaseName(std::string_view title, std::string_view fallback);
 
 void PutU16(std::string& out, uint16_t v);
 void PutU32(std::string& out, uint32_t v);
-
-// Writes the bytes to a temporary file beside `path` and renames it over `path`, so the
-// book is never seen half-written. Returns an empty text or the reason of the failure.
-std::string WriteFileReplacing(const std::string& path, std::string_view bytes);
-std::string WriteFileReplacing(const std::string& path, const std::vector<std::string_view>& pieces);
-
-// The whole file; an empty text and a reason when it cannot be read.
-bool ReadInputFile(const std::string& path, std::string& bytes, std::string& reason);
 
 // True when both paths name one existing file (however spelt, through links too): a book
 // written there would replace its own text.

@@ -78,18 +78,19 @@ std::string CompressPalmDocRecord(std::string_view textView)
         const int limit = std::min(kMaxMatch, n - i);
         int best = 0, bestDist = 0;
         int candidate = head[h];
+        // The first of the longest wins. Measuring every candidate and keeping the longer
+        // one with selects costs less than the branches that skip some, which the text
+        // makes unpredictable (chains are short: under three candidates on average); a
+        // match as long as can be ends the search, as in a run of one byte.
         for (int depth = 0; candidate != 0 && depth < kChainDepth; ++depth) {
             const int j = candidate - 1;
             const int dist = i - j;
             if (dist > kMaxDistance) break;
-            if (text[j + best] == text[i + best] || best == 0) {
-                const int l = std::min(limit, CommonPrefix(text + j, text + i));
-                if (l > best) {
-                    best = l;
-                    bestDist = dist;
-                    if (best == limit) break;
-                }
-            }
+            const int l = std::min(limit, CommonPrefix(text + j, text + i));
+            const bool longer = l > best;
+            best = longer ? l : best;
+            bestDist = longer ? dist : bestDist;
+            if (best == limit) break;
             candidate = prev[j];
         }
         if (best >= kMinMatch) {
@@ -204,21 +205,16 @@ std::vector<std::string> CompressPalmDocText(std::string_view text, unsigned thr
     return records;
 }
 
-std::vector<std::string> PalmDocRecords(std::string_view text, unsigned threads)
+std::string PalmDocHeaderRecord(uint64_t textSize, size_t textRecords)
 {
-    std::vector<std::string> records;
-    std::vector<std::string> body = CompressPalmDocText(text, threads);
     std::string header;
     PutU16(header, 2); // PalmDoc compression
     PutU16(header, 0);
-    PutU32(header, static_cast<uint32_t>(text.size()));
-    PutU16(header, static_cast<uint16_t>(body.size()));
+    PutU32(header, static_cast<uint32_t>(textSize));
+    PutU16(header, static_cast<uint16_t>(textRecords));
     PutU16(header, static_cast<uint16_t>(kPalmDocRecordSize));
     PutU32(header, 0); // reading position
-    records.reserve(body.size() + 1);
-    records.push_back(std::move(header));
-    for (std::string& r : body) records.push_back(std::move(r));
-    return records;
+    return header;
 }
 
 } // namespace converters

@@ -2,6 +2,7 @@
 // PalmDoc text records: the text cut into records of 4,096 bytes (the last one shorter),
 // each compressed on its own with the PalmDoc LZ77 scheme.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,8 +22,8 @@ std::string DecompressPalmDocRecord(std::string_view record);
 // Every record of the text, compressed, using up to `threads` threads.
 std::vector<std::string> CompressPalmDocText(std::string_view text, unsigned threads);
 
-// The complete book: record 0 (compression 2, text length, record count, record size
-// 4096, position 0), then the text records.
-std::vector<std::string> PalmDocRecords(std::string_view text, unsigned threads);
+// Record 0 of the book (16 bytes: compression 2, text length, record count, record size
+// 4096, position 0); the text records follow it.
+std::string PalmDocHeaderRecord(uint64_t textSize, size_t textRecords);
 
 } // namespace converters

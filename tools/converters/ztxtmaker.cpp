@@ -5,15 +5,19 @@
 // The text's bytes are kept as they are (no reflowing: a processed book text already has
 // one paragraph per line) in random-access records of 8 KB. The book replaces OUT whole or
 // not at all.
+#include "InputText.h"
 #include "PalmDatabase.h"
+#include "PalmDatabaseWriter.h"
 #include "ZtxtCompress.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -64,10 +68,15 @@ int main(int argc, char** argv)
     if (!input) return Usage("no input file");
     if (converters::SameFile(*input, *output)) return Fail(*output + " is the input text itself: the book would replace it");
 
-    std::string text, reason;
-    if (!converters::ReadInputFile(*input, text, reason)) return Fail("cannot read " + *input + ": " + reason);
-    if ((text.size() + converters::kZtxtRecordSize - 1) / converters::kZtxtRecordSize > 65000 || text.size() > 0xFFFFFFFFu)
-        return Fail(*input + " is too large for a zTXT book");
+    const std::string tooLarge = *input + " is too large for a zTXT book";
+    constexpr uint64_t kMaxRecords = 65000;
+    const auto recordsOf = [](uint64_t bytes) { return (bytes + converters::kZtxtRecordSize - 1) / converters::kZtxtRecordSize; };
+    const auto fits = [&](uint64_t bytes) { return recordsOf(bytes) <= kMaxRecords && bytes <= 0xFFFFFFFFu; };
+    converters::InputText text;
+    std::string reason;
+    if (!text.Open(*input, reason)) return Fail("cannot read " + *input + ": " + reason);
+    const uint64_t expectedSize = text.SizeWhenOpened().value_or(0);
+    if (!fits(expectedSize)) return Fail(tooLarge);
 
     converters::PalmDatabase db;
     db.name = converters::DatabaseName(title.value_or(""), std::filesystem::path(*output).stem().string());
@@ -76,13 +85,28 @@ int main(int argc, char** argv)
     db.type = "zTXT";
     db.creator = "GPlm";
     db.uniqueIdBase = 0x424200;
-    try {
-        db.records = converters::ZtxtRecords(text);
-    } catch (const std::runtime_error& e) {
-        return Fail(e.what());
-    }
-    std::string().swap(text); // the records are all that is written: no copy of the book in memory
-    reason = converters::WritePalmDatabase(*output, db);
-    if (!reason.empty()) return Fail(reason);
+    converters::PalmDatabaseWriter book(*output, db, 1 + std::max<uint64_t>(1, recordsOf(expectedSize)));
+    if (reason = book.Open(); !reason.empty()) return Fail(reason);
+    converters::ZtxtCompressor compressor(std::max(1u, std::thread::hardware_concurrency()));
+    if (reason = book.Add(compressor.HeaderRecord()); !reason.empty()) return Fail(reason);
+
+    // A megabyte of text at a time, its records made on every core and written at once.
+    constexpr size_t kPiece = 128 * converters::kZtxtRecordSize;
+    uint64_t size = 0;
+    std::string piece;
+    do {
+        if (!text.Read(kPiece, piece, reason)) return Fail("cannot read " + *input + ": " + reason);
+        size += piece.size();
+        if (!fits(size)) return Fail(tooLarge);
+        try {
+            for (const std::string& record : compressor.Compress(piece))
+                if (reason = book.Add(record); !reason.empty()) return Fail(reason);
+        } catch (const std::runtime_error& e) {
+            return Fail(e.what());
+        }
+    } while (piece.size() == kPiece);
+
+    if (reason = book.Rewrite(0, compressor.HeaderRecord()); !reason.empty()) return Fail(reason);
+    if (reason = book.Commit(); !reason.empty()) return Fail(reason);
     return 0;
 }

@@ -55,23 +55,23 @@ int RunAdd(Context& context, const std::vector<std::string>& args)
     std::optional<std::string> name, source;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--source") {
-            if (i + 1 >= args.size()) return UsageError("--source needs a file");
-            if (source) return UsageError("--source given twice");
+            if (i + 1 >= args.size()) return UsageError("add: у --source нет значения");
+            if (source) return UsageError("add: --source указан дважды");
             source = args[++i];
         } else if (args[i].starts_with("--source=")) {
-            if (source) return UsageError("--source given twice");
+            if (source) return UsageError("add: --source указан дважды");
             source = args[i].substr(9);
         } else if (args[i].starts_with("--") && args[i] != "--") {
-            return UsageError("add: unknown option " + args[i]);
+            return UsageError("add: лишний или неверный аргумент " + args[i]);
         } else if (name) {
-            return UsageError("add takes one project name (quote a name with blanks)");
+            return UsageError("add: имя проекта одно (имя с пробелами возьмите в кавычки): " + args[i]);
         } else {
             name = args[i];
         }
     }
-    if (!name || name->empty()) return UsageError("add needs the project's name");
-    if (name->find_first_not_of(" \t") == std::string::npos) return UsageError("the project's name is blank");
-    if (source && source->empty()) return UsageError("--source needs a file");
+    if (!name || name->empty()) return UsageError("add: нужно имя проекта");
+    if (name->find_first_not_of(" \t") == std::string::npos) return UsageError("add: имя проекта пустое");
+    if (source && source->empty()) return UsageError("add: у --source нет значения");
     // A source that cannot be attached makes no project, so that running the command again with
     // the right file does not leave a second project behind. What can be told from the file
     // alone is said at once (without opening it: a FIFO would wait for a writer).
@@ -80,7 +80,7 @@ int RunAdd(Context& context, const std::vector<std::string>& args)
         const bool document = folio::IsWordDocumentName(std::filesystem::path(*source).filename().string());
         const std::string problem = folio::SourceFileProblem(*source, document ? UINT64_MAX : maxBytes);
         if (!problem.empty()) {
-            PrintError("no project added: " + problem);
+            PrintError("проект не добавлен: " + problem);
             return kFailed;
         }
     }
@@ -93,17 +93,17 @@ int RunAdd(Context& context, const std::vector<std::string>& args)
 
     const std::string projectFolder = folio::GetProjectFolder(context.folders, id);
     if (projectFolder.empty()) {
-        PrintError("project " + std::to_string(id) + " was added, but its row is not found in projects.tbl; "
-                   "the source is not attached");
+        PrintError("проект " + std::to_string(id) + " добавлен, но его строки нет в projects.tbl; источник не "
+                   "прикреплён");
         return kFailed;
     }
-    Progress(context, "folio: project " + std::to_string(id) + ": attaching " + *source);
+    Progress(context, "проект " + std::to_string(id) + ": прикрепляется " + *source);
     const folio::AttachResult attached =
         folio::AttachSource(context.programFolder, context.folders.source, projectFolder, *source, {}, maxBytes);
     if (!attached.ok) {
         // Nothing of the source is in the project folder: the project goes as it came.
         if (const auto folder = folio::DeleteProjectRecord(context.folders, id)) folio::RemoveProjectFiles(*folder);
-        PrintError("no project added: " + attached.message);
+        PrintError("проект не добавлен: " + attached.message);
         return kFailed;
     }
     PrintLine(std::to_string(id));
@@ -114,9 +114,9 @@ int RunAdd(Context& context, const std::vector<std::string>& args)
 
 } // namespace
 
-FOLIO_COMMAND({"add", "NAME [--source FILE]",
-               "add a project and print its id; --source attaches FILE as the files page does (a Word "
-               "document through wordstrip; a file from outside the source folder is copied)",
+FOLIO_COMMAND({"add", "ИМЯ [--source ФАЙЛ]",
+               "добавить проект и напечатать его номер; --source прикрепляет ФАЙЛ, как страница «Файлы» "
+               "(документ Word — через wordstrip; файл не из папки исходников копируется)",
                true, &RunAdd});
 
 } // namespace foliocli

@@ -1,12 +1,17 @@
 #include "Command.h"
 
+#include "io/Error.h"
+#include "pipeline/ProcessProject.h"
 #include "table/TxtTable.h"
 #include "text/Cp1251.h"
+#include "text/FileNameText.h"
 #include "text/Utf8Source.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
+#include <new>
 
 namespace foliocli {
 
@@ -23,6 +28,23 @@ void WriteLine(std::FILE* stream, const std::string& line)
     std::fwrite(line.data(), 1, line.size(), stream);
     std::fputc('\n', stream);
     std::fflush(stream);
+}
+
+// A message with the program's name in front of each of its lines: a converter's output
+// quoted in it, or a file name that holds a line break, stays recognisable line by line.
+void WriteMessage(std::FILE* stream, std::string_view message)
+{
+    while (message.ends_with('\n')) message.remove_suffix(1);
+    std::string text;
+    for (;;) {
+        const size_t end = message.find('\n');
+        text += "folio: ";
+        text += message.substr(0, end);
+        if (end == std::string_view::npos) break;
+        text += '\n';
+        message.remove_prefix(end + 1);
+    }
+    WriteLine(stream, text);
 }
 
 } // namespace
@@ -49,18 +71,31 @@ std::string FromConsole(std::string_view utf8Text) { return folio::SourceBytesTo
 
 void PrintLine(const std::string& line) { WriteLine(stdout, line); }
 
-void PrintError(const std::string& line) { WriteLine(stderr, "folio: " + line); }
+void PrintMessage(const std::string& line) { WriteMessage(stdout, line); }
+
+void PrintError(const std::string& line) { WriteMessage(stderr, line); }
 
 void Progress(const Context& context, const std::string& line)
 {
-    if (context.progress) WriteLine(stderr, line);
+    if (context.progress) PrintError(line);
 }
 
 int UsageError(const std::string& message)
 {
     PrintError(message);
-    WriteLine(stderr, "Try 'folio --help' for more information.");
+    PrintError("подробнее: folio --help");
     return kUsage;
+}
+
+std::string Describe(const std::exception& e)
+{
+    if (const auto* fsError = dynamic_cast<const std::filesystem::filesystem_error*>(&e)) {
+        std::string where = folio::FileNameToUtf8(fsError->path1().string());
+        if (!fsError->path2().empty()) where += ", " + folio::FileNameToUtf8(fsError->path2().string());
+        return "Ошибка файловой системы: " + (where.empty() ? "" : where + ": ") + folio::DescribeErrno(fsError->code().value());
+    }
+    if (dynamic_cast<const std::bad_alloc*>(&e)) return "Не хватает памяти.";
+    return e.what();
 }
 
 bool ParseProjectId(std::string_view text, long long& id)
@@ -88,6 +123,12 @@ std::optional<ProjectRow> FindProject(const Context& context, long long id)
     return row;
 }
 
-std::string NoSuchProject(long long id) { return "проект " + std::to_string(id) + ": такого проекта нет"; }
+// The reason the window gives when a queued project has left the list.
+std::string NoSuchProject(long long id) { return "проект " + std::to_string(id) + ": " + std::string(folio::kProjectGoneReason); }
+
+std::string ProjectLabel(long long id, const std::string& cp1251Name)
+{
+    return "проект " + std::to_string(id) + " (" + Utf8(cp1251Name) + ")";
+}
 
 } // namespace foliocli

@@ -54,10 +54,16 @@ struct CommandRegistration {
 // values are cp1251 and go through Utf8().
 std::string Utf8(std::string_view cp1251Text);
 std::string FromConsole(std::string_view utf8Text); // an argument as cp1251
-void PrintLine(const std::string& line);            // standard output
+// Every message has the program's name in front of each of its lines; what scripts read (an
+// id, the files made, the listings) goes out bare through PrintLine.
+void PrintLine(const std::string& line);            // standard output, as it is
+void PrintMessage(const std::string& line);         // "folio: " + line on standard output
 void PrintError(const std::string& line);           // "folio: " + line on standard error
-void Progress(const Context& context, const std::string& line);
+void Progress(const Context& context, const std::string& line); // as PrintError, on a terminal only
 int UsageError(const std::string& message);         // prints it with a hint, returns kUsage
+// What went wrong, for a message: the core's own texts are Russian already; the standard
+// library's (a file system call, memory) are said in Russian here.
+std::string Describe(const std::exception& e);
 
 // A project id argument: a whole number above 0.
 bool ParseProjectId(std::string_view text, long long& id);
@@ -73,5 +79,7 @@ struct ProjectRow {
 std::optional<ProjectRow> FindProject(const Context& context, long long id);
 // The message for an id that names no project.
 std::string NoSuchProject(long long id);
+// A project as messages name it: "проект 3 (Name)", the name from the table (cp1251).
+std::string ProjectLabel(long long id, const std::string& cp1251Name);
 
 } // namespace foliocli

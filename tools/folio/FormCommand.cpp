@@ -26,7 +26,7 @@ int RunForm(Context& context, const std::vector<std::string>& args)
         PrintError(NoSuchProject(*id));
         return kFailed;
     }
-    const std::string who = "проект " + std::to_string(*id) + " (" + Utf8(row->name) + "): ";
+    const std::string who = ProjectLabel(*id, row->name) + ": ";
     const folio::IniFile config(row->folder + std::string(folio::projectkeys::ConfigFileName));
     const auto flag = [&](std::string_view box) { return config.ReadBool(folio::projectkeys::Options, box, false); };
     // The same checks as the window's button: every output built and gone to the site.
@@ -52,9 +52,9 @@ int RunForm(Context& context, const std::vector<std::string>& args)
 
 } // namespace
 
-FOLIO_COMMAND({"form", "ID [--close]",
-               "fill the site's book form from the template as \"Добавить проект на сайт\" does, after the "
-               "same checks, and print the page's path; --close also marks the project closed",
+FOLIO_COMMAND({"form", "НОМЕР [--close]",
+               "заполнить форму книги для сайта по шаблону, как «Добавить проект на сайт», с теми же "
+               "проверками, и напечатать путь страницы; --close ещё и закрывает проект",
                true, &RunForm});
 
 } // namespace foliocli

@@ -24,11 +24,11 @@ std::optional<std::string> ProjectName(const Context& context, long long id)
 
 int RunProcess(Context& context, const std::vector<std::string>& args)
 {
-    if (args.empty()) return UsageError("process needs at least one project id");
+    if (args.empty()) return UsageError("process: нужен хотя бы один номер проекта");
     std::vector<long long> ids;
     for (const std::string& a : args) {
         long long id = 0;
-        if (!ParseProjectId(a, id)) return UsageError("not a project id: " + a);
+        if (!ParseProjectId(a, id)) return UsageError("process: лишний или неверный аргумент " + a);
         ids.push_back(id);
     }
 
@@ -36,7 +36,7 @@ int RunProcess(Context& context, const std::vector<std::string>& args)
     size_t n = 0;
     for (const long long id : ids) {
         ++n;
-        const std::string label = "project " + std::to_string(id);
+        const std::string label = "проект " + std::to_string(id);
         const auto fail = [&](const std::string& who, const std::string& reason) {
             PrintError(who + ": " + reason);
             status = kFailed;
@@ -45,11 +45,12 @@ int RunProcess(Context& context, const std::vector<std::string>& args)
             const std::optional<std::string> name = ProjectName(context, id);
             const std::string folder = folio::GetProjectFolder(context.folders, id);
             if (!name || folder.empty()) {
-                fail(label, "no such project");
+                PrintError(NoSuchProject(id));
+                status = kFailed;
                 continue;
             }
-            const std::string who = label + " (" + Utf8(*name) + ")";
-            Progress(context, "folio: [" + std::to_string(n) + "/" + std::to_string(ids.size()) + "] " + who);
+            const std::string who = ProjectLabel(id, *name);
+            Progress(context, "[" + std::to_string(n) + "/" + std::to_string(ids.size()) + "] " + who);
 
             const folio::BasenameResult basename = folio::PrepareBasename(context.folders.db, folder, *name);
             if (!basename.ok) {
@@ -71,13 +72,13 @@ int RunProcess(Context& context, const std::vector<std::string>& args)
             const folio::ProjectOutcome outcome = folio::ProcessProject(project);
             for (const std::string& file : outcome.made) PrintLine(file);
             if (outcome.status != folio::ProjectOutcome::Status::Processed) {
-                fail(who, "not processed: " + outcome.reason);
+                fail(who, "не обработан: " + outcome.reason);
                 continue;
             }
             for (const std::string& failure : outcome.failures) fail(who, failure);
             for (const std::string& note : outcome.notes) PrintError(who + ": " + note);
         } catch (const std::exception& e) {
-            fail(label, e.what());
+            fail(label, Describe(e));
         }
     }
     return status;
@@ -85,11 +86,10 @@ int RunProcess(Context& context, const std::vector<std::string>& args)
 
 } // namespace
 
-FOLIO_COMMAND({"process", "ID...",
-               "process the projects as the background worker does, each with its stored options: the "
-               "text file, the PDB and the ZIP, the zTXT when the project asks for it, the EPUB and FB2 when "
-               "[outputs] of folioset.ini asks for them; prints the "
-               "files made",
+FOLIO_COMMAND({"process", "НОМЕР...",
+               "обработать проекты, как фоновая очередь, каждый со своими параметрами: текст, PDB и ZIP, "
+               "zTXT, если его просит проект, EPUB и FB2, если их просит [outputs] файла folioset.ini; "
+               "печатает сделанные файлы",
                true, &RunProcess});
 
 } // namespace foliocli

@@ -10,7 +10,7 @@ namespace {
 
 int RunProjects(Context& context, const std::vector<std::string>& args)
 {
-    if (!args.empty()) return UsageError("projects takes no arguments");
+    if (!args.empty()) return UsageError("projects: лишний аргумент " + args.front());
     folio::TVtTxtTable table(context.folders.db + "projects.tbl");
     std::vector<std::string> lines;
     for (table.First(); !table.Eof(); table.Next()) {
@@ -24,6 +24,6 @@ int RunProjects(Context& context, const std::vector<std::string>& args)
 
 } // namespace
 
-FOLIO_COMMAND({"projects", "", "list the projects: id, name, closed (0/1), folder; tab-separated", true, &RunProjects});
+FOLIO_COMMAND({"projects", "", "список проектов: номер, имя, закрыт (0/1), папка; через табуляцию", true, &RunProjects});
 
 } // namespace foliocli

@@ -114,7 +114,7 @@ int RunSet(Context& context, const std::vector<std::string>& args)
         PrintError(NoSuchProject(id));
         return kFailed;
     }
-    const std::string who = "проект " + std::to_string(id) + " (" + Utf8(row->name) + "): ";
+    const std::string who = ProjectLabel(id, row->name) + ": ";
     folio::IniFile config(row->folder + std::string(folio::projectkeys::ConfigFileName));
     try {
         // Everything is checked before anything is written: a wrong name changes nothing.
@@ -159,7 +159,7 @@ int RunSet(Context& context, const std::vector<std::string>& args)
         if (changes.cover)
             folio::AssignCoverPicture(row->folder, context.folders.jobs, basename, *changes.cover, folio::PickedPicture::Kept);
     } catch (const std::exception& e) {
-        PrintError(who + e.what());
+        PrintError(who + Describe(e));
         return kFailed;
     }
     return kDone;
@@ -168,11 +168,11 @@ int RunSet(Context& context, const std::vector<std::string>& args)
 } // namespace
 
 FOLIO_COMMAND({"set",
-               "ID [--authors NAMES] [--genres NAMES] [--series NAME] [--number N] [--story|--no-story] "
-               "[--title TEXT] [--description FILE|-] [--citation FILE|-] [--cover FILE]",
-               "set the book's metadata as the pages store it; NAMES are names as the lists show them, "
-               "separated by \";\" (\"\" chooses none); the texts are UTF-8 files or standard input; the "
-               "cover is copied into the project and the job folder (the project must be processed first)",
+               "НОМЕР [--authors ИМЕНА] [--genres ИМЕНА] [--series ИМЯ] [--number N] [--story|--no-story] "
+               "[--title ТЕКСТ] [--description ФАЙЛ|-] [--citation ФАЙЛ|-] [--cover ФАЙЛ]",
+               "записать данные книги, как их записывают страницы окна; ИМЕНА — имена, как их показывают "
+               "списки, через «;» (\"\" — ни одного); тексты — файлы в UTF-8 или стандартный ввод (-); "
+               "обложка копируется в папку проекта и в папку отправки (проект уже обработан)",
                true, &RunSet});
 
 } // namespace foliocli

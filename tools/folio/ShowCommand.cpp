@@ -224,10 +224,10 @@ int RunShow(Context& context, const std::vector<std::string>& args)
 
 } // namespace
 
-FOLIO_COMMAND({"show", "ID [--json]",
-               "print every stored field of a project: name, folder, authors, genres, series and number, "
-               "story, PDB title, source, cover, description, citation, options, state flags and the "
-               "files made; --json for scripts",
+FOLIO_COMMAND({"show", "НОМЕР [--json]",
+               "напечатать всё, что записано о проекте: имя, папку, авторов, жанры, серию и номер, "
+               "рассказ, заголовок PDB, источник, обложку, описание, цитату, параметры, флаги состояния и "
+               "сделанные файлы; --json — для скриптов",
                true, &RunShow});
 
 } // namespace foliocli

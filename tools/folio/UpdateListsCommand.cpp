@@ -4,29 +4,22 @@
 
 #include "site/UpdateReferenceLists.h"
 
-#include <cstdio>
 
 namespace foliocli {
 
 namespace {
 
-void StatusLine(const std::string& text)
-{
-    std::fputs((text + "\n").c_str(), stderr);
-    std::fflush(stderr);
-}
-
 int RunUpdateLists(Context& context, const std::vector<std::string>& args)
 {
-    if (!args.empty()) return UsageError("update-lists takes no arguments");
+    if (!args.empty()) return UsageError("update-lists: лишний аргумент " + args.front());
     const folio::SiteSettings site = folio::LoadSiteSettings(context.folders.db);
     folio::UpdateListsEvents events;
-    events.status = StatusLine;
+    events.status = [](const std::string& text) { PrintError(text); };
     int lastPercent = -1, range = 0;
     events.progressRange = [&](int max) { range = max; };
     events.progress = [&](int position) {
         const int percent = range > 0 ? position * 100 / range : 100;
-        if (context.progress && percent / 10 != lastPercent / 10) StatusLine(std::to_string(percent) + "%");
+        if (context.progress && percent / 10 != lastPercent / 10) PrintError(std::to_string(percent) + "%");
         lastPercent = percent;
     };
     const folio::UpdateListsResult r = folio::UpdateReferenceLists(site, context.folders.db, events, folio::ReadTransferLimits(context.settings));
@@ -34,19 +27,19 @@ int RunUpdateLists(Context& context, const std::vector<std::string>& args)
         PrintError(std::string(folio::kConnectionErrorMessage) + ": " + r.failedUrl + ": " + r.detail);
         return kFailed;
     }
-    PrintLine("series.tbl, genres.tbl: merged");
+    PrintMessage("справочники серий и жанров обновлены");
     if (r.authors > 0)
-        PrintLine("authors.tbl: " + std::to_string(r.authors) + " authors");
+        PrintMessage("справочник авторов обновлён, авторов в нём: " + std::to_string(r.authors));
     else
-        PrintLine("authors.tbl: kept as it was (the author report held no author)");
+        PrintMessage("справочник авторов не изменён: в отчёте сайта нет ни одного автора");
     return kDone;
 }
 
 } // namespace
 
 FOLIO_COMMAND({"update-lists", "",
-               "download the site's series, genre and author lists (addresses and proxy of config.tbl) "
-               "and merge them into the tables",
+               "скачать с сайта списки серий, жанров и авторов (адреса и прокси — в config.tbl) и "
+               "добавить их в справочники, как «Обновить справочники»",
                true, &RunUpdateLists});
 
 } // namespace foliocli

@@ -8,7 +8,6 @@
 #include "text/FileNameText.h"
 
 #include <chrono>
-#include <cstdio>
 #include <thread>
 
 namespace foliocli {
@@ -17,10 +16,10 @@ namespace {
 
 int RunUpload(Context& context, const std::vector<std::string>& args)
 {
-    if (!args.empty()) return UsageError("upload takes no arguments");
+    if (!args.empty()) return UsageError("upload: лишний аргумент " + args.front());
     std::vector<std::string> jobs = folio::ListJobs(context.folders.jobs);
     if (jobs.empty()) {
-        PrintLine("no jobs in " + folio::FileNameToUtf8(context.folders.jobs));
+        PrintMessage("нечего отправлять: папка " + folio::FileNameToUtf8(context.folders.jobs) + " пуста");
         return kDone;
     }
     const folio::FtpConnection c = folio::MakeFtpConnection(
@@ -38,16 +37,16 @@ int RunUpload(Context& context, const std::vector<std::string>& args)
     std::string current;
     hooks.sending = [&](const std::string& name) {
         current = name;
-        std::fputs(("Отправка [" + folio::FileNameToUtf8(name) + "]\n").c_str(), stderr);
+        PrintError("Отправка [" + folio::FileNameToUtf8(name) + "]");
     };
-    hooks.jobSent = [&] { PrintLine("sent " + folio::FileNameToUtf8(current)); };
+    hooks.jobSent = [&] { PrintMessage("отправлен " + folio::FileNameToUtf8(current)); };
     switch (folio::SendQueue(sender, c, context.folders.jobs, jobs, hooks)) {
     case folio::SendOutcome::ConnectFailed:
         PrintError(std::string(folio::kFtpConnectFailedMessage) + " " + sender.LastError());
         return kFailed;
     case folio::SendOutcome::TransferFailed:
         PrintError(std::string(folio::kFtpTransferFailedMessage) + ": " + folio::FileNameToUtf8(current) + ": " + sender.LastError());
-        for (const std::string& name : jobs) PrintError("still queued: " + folio::FileNameToUtf8(name));
+        for (const std::string& name : jobs) PrintError("остаётся в очереди: " + folio::FileNameToUtf8(name));
         return kFailed;
     default:
         return kDone;
@@ -57,8 +56,8 @@ int RunUpload(Context& context, const std::vector<std::string>& args)
 } // namespace
 
 FOLIO_COMMAND({"upload", "",
-               "send every job of the job folder once to the FTP account of [ftp] in folioset.ini; "
-               "a job that fails stays queued (exit 1)",
+               "отправить каждый файл папки отправки по FTP на учётную запись из [ftp] файла folioset.ini; файл, "
+               "который не ушёл, остаётся в очереди (код 1)",
                true, &RunUpload});
 
 } // namespace foliocli

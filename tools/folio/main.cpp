@@ -53,13 +53,13 @@ std::string WrapWords(std::string start, std::string_view words, size_t indent, 
 void PrintHelp()
 {
     std::string text =
-        "Usage: folio [--program-folder DIR] COMMAND [ARGUMENTS]\n"
-        "       folio --help\n"
+        "Использование: folio [--program-folder ПАПКА] КОМАНДА [АРГУМЕНТЫ]\n"
+        "               folio --help\n"
         "\n"
-        "Works on a program folder of folioset (the folder of folioset.ini): DIR when\n"
-        "--program-folder is given, otherwise the one folioset would use.\n"
+        "Работает с папкой программы folioset (там, где folioset.ini): с ПАПКОЙ,\n"
+        "если задан --program-folder, иначе с той, которую взял бы folioset.\n"
         "\n"
-        "Commands:\n";
+        "Команды:\n";
     for (const foliocli::Command& c : foliocli::Commands()) {
         // The synopsis wrapped at 80 columns under its command, the summary beside it.
         const std::string head = "  " + std::string(c.name);
@@ -72,10 +72,10 @@ void PrintHelp()
     }
     text +=
         "\n"
-        "Project names and file names are UTF-8 on the console and cp1251 in the program\n"
-        "folder.\n"
-        "Exit status: 0 everything asked for was done, 1 something failed (one line\n"
-        "each on standard error), 2 usage error.\n";
+        "Имена проектов и файлов в консоли — в UTF-8, в папке программы — в cp1251.\n"
+        "Сообщения начинаются с \"folio: \", ошибки идут в стандартный поток ошибок.\n"
+        "Код возврата: 0 — всё сделано, 1 — что-то не удалось, 2 — неверная командная\n"
+        "строка.\n";
     std::fputs(text.c_str(), stdout);
 }
 
@@ -97,36 +97,40 @@ int main(int argc, char** argv)
             return kDone;
         }
         if (a == "--program-folder") {
-            if (i + 1 >= args.size()) return UsageError("--program-folder needs a folder");
+            if (i + 1 >= args.size()) return UsageError("у --program-folder нет значения");
             programFolder = args[++i];
             folderGiven = true;
         } else if (a.starts_with("--program-folder=")) {
             programFolder = a.substr(std::string_view("--program-folder=").size());
             folderGiven = true;
         } else if (a.starts_with("-")) {
-            return UsageError("unknown option " + a);
+            return UsageError("неизвестный параметр " + a);
         } else {
             break;
         }
     }
-    if (i == args.size()) return UsageError("no command given");
+    if (i == args.size()) return UsageError("не указана команда");
     const Command* command = FindCommand(args[i]);
-    if (!command) return UsageError("unknown command " + args[i]);
+    if (!command) return UsageError("неизвестная команда " + args[i]);
     const std::vector<std::string> commandArgs(args.begin() + static_cast<long>(i) + 1, args.end());
 
     if (!folderGiven) {
         try {
             programFolder = DefaultProgramFolder();
         } catch (const std::exception& e) {
-            PrintError(e.what());
+            PrintError(Describe(e));
             return kFailed;
         }
     }
-    if (programFolder.empty()) return UsageError("--program-folder needs a folder");
+    if (programFolder.empty()) return UsageError("у --program-folder нет значения");
+    // Every stored path is made from this folder, and a project's folder must be a full path.
+    std::error_code absoluteError;
+    const std::filesystem::path absolute = std::filesystem::absolute(programFolder, absoluteError);
+    if (!absoluteError) programFolder = absolute.lexically_normal().string();
     if (programFolder.back() != '/') programFolder += '/';
     const std::string settingsFile = programFolder + "folioset.ini";
     if (command->needsProgramFolder && !std::filesystem::is_regular_file(settingsFile)) {
-        PrintError("no program folder at " + programFolder + " (folioset.ini is missing there)");
+        PrintError("Не найдена папка программы: нет " + settingsFile);
         return kFailed;
     }
     Context context{programFolder, folio::IniFile(settingsFile), {}, ::isatty(STDERR_FILENO) == 1};
@@ -134,7 +138,7 @@ int main(int argc, char** argv)
         context.folders = folio::Folders::Compute(programFolder, context.settings);
         return command->run(context, commandArgs);
     } catch (const std::exception& e) {
-        PrintError(e.what());
+        PrintError(Describe(e));
         return kFailed;
     }
 }

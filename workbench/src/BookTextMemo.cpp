@@ -55,6 +55,8 @@ void BookTextMemo::CitateTabSheetShow()
     if (lines) SetLines(*lines);
     else memo_->clear();
     SetTag(memo_, project);
+    loaded_ = Lines();
+    loadedProject_ = project;
 }
 
 void BookTextMemo::CitateTabSheetHide()
@@ -63,9 +65,12 @@ void BookTextMemo::CitateTabSheetHide()
     const std::vector<std::string> lines = Lines();
     if (lines.empty()) return; // an emptied memo leaves the old file as it is
     const long long project = Tag(memo_) != 0 ? Tag(memo_) : context_.CurrentProjectId();
+    if (project == loadedProject_ && lines == loaded_) return; // not edited
     const std::string folder = WritableProjectFolder(context_, project);
     if (folder.empty()) return;
     folio::SaveBookText(folder, fileName_, lines);
+    loaded_ = lines;
+    loadedProject_ = project;
 }
 
 bool BookTextMemo::CitateMemoKeyDown(int key)

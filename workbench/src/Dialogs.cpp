@@ -1,4 +1,5 @@
 #include "Dialogs.h"
+#include "RussianFileDates.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -34,11 +35,19 @@ std::optional<QString> QtDialogs::InputBox(QWidget* parent, const QString& capti
     return answer;
 }
 
+std::unique_ptr<QFileDialog> MakePictureDialog(QWidget* parent)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent, QString(), QString(),
+                                                QStringLiteral("Картинки (*.jpg *.jpeg *.png *.bmp *.gif);;Все файлы (*)"));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setProxyModel(new RussianFileDates(dialog.get())); // the dialog owns it
+    return dialog;
+}
+
 std::optional<QString> QtDialogs::OpenPicture(QWidget* parent)
 {
-    const QString file = QFileDialog::getOpenFileName(
-        parent, QString(), QString(),
-        QStringLiteral("Картинки (*.jpg *.jpeg *.png *.bmp *.gif);;Все файлы (*)"));
-    if (file.isEmpty()) return std::nullopt;
-    return file;
+    const std::unique_ptr<QFileDialog> dialog = MakePictureDialog(parent);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
+    return dialog->selectedFiles().constFirst();
 }

@@ -5,8 +5,10 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
+class QFileDialog;
 class QWidget;
 
 class Dialogs {
@@ -26,7 +28,11 @@ public:
     virtual std::optional<QString> OpenPicture(QWidget* parent) = 0;
 };
 
+// The picture dialog as OpenPicture shows it (Qt's own dialog where the platform has no native one).
+std::unique_ptr<QFileDialog> MakePictureDialog(QWidget* parent);
+
 // The production dialogs: Qt's message boxes, input dialog and file dialog.
+
 class QtDialogs final : public Dialogs {
 public:
     void ShowError(QWidget* parent, const QString& text) override;

@@ -7,7 +7,6 @@
 
 #include <QWidget>
 
-#include <algorithm>
 #include <stdexcept>
 
 ProjectOptions::ProjectOptions(PageContext& context, QWidget* window, ProjectSettingsPage& settingsPage)
@@ -21,25 +20,44 @@ ProjectOptions::ProjectOptions(PageContext& context, QWidget* window, ProjectSet
     }
 }
 
+folio::StoredOptions ProjectOptions::Shown() const
+{
+    folio::StoredOptions shown;
+    for (const TfsCheckBox* box : boxes_) shown[box->objectName().toStdString()] = box->isChecked() ? 1 : 0;
+    shown[std::string(folio::projectkeys::AbzRadioGroup.key)] = settingsPage_.AbzItemIndex();
+    return shown;
+}
+
+void ProjectOptions::Show(const folio::StoredOptions& options)
+{
+    for (TfsCheckBox* box : boxes_) {
+        const auto found = options.find(box->objectName().toStdString());
+        box->setChecked(found != options.end() && found->second != 0);
+    }
+    const auto abz = options.find(folio::projectkeys::AbzRadioGroup.key);
+    settingsPage_.SetAbzItemIndex(abz != options.end() ? abz->second : folio::projectkeys::AbzRadioGroup.defaultValue);
+}
+
 void ProjectOptions::LoadProjectOptions()
 {
     const std::string folder = context_.CurrentProjectFolder();
     if (folder.empty()) return;
-    const folio::IniFile config(folder + std::string(folio::projectkeys::ConfigFileName));
-    for (TfsCheckBox* box : boxes_)
-        box->setChecked(config.ReadBool(folio::projectkeys::Options, box->objectName().toStdString(), false));
-    settingsPage_.SetAbzItemIndex(std::clamp(Read(config, folio::projectkeys::AbzRadioGroup), -1, 2));
+    Show(folio::ReadStoredOptions(folio::IniFile(folder + std::string(folio::projectkeys::ConfigFileName))));
+    loaded_ = Shown();
+    loadedFolder_ = folder;
 }
 
 void ProjectOptions::SaveProjectOptions()
 {
     const std::string folder = context_.CurrentProjectFolder();
     if (folder.empty()) return;
-    std::vector<std::pair<std::string, std::string>> keys;
-    for (const TfsCheckBox* box : boxes_) keys.emplace_back(box->objectName().toStdString(), box->isChecked() ? "1" : "0");
-    keys.emplace_back(std::string(folio::projectkeys::AbzRadioGroup.key), std::to_string(settingsPage_.AbzItemIndex()));
     folio::IniFile config(folder + std::string(folio::projectkeys::ConfigFileName));
-    config.WriteStrings(folio::projectkeys::Options, keys);
+    // Boxes never loaded for this project have nothing to compare with: all of them count.
+    const folio::StoredOptions saved =
+        folio::SaveEditedOptions(config, folder == loadedFolder_ ? loaded_ : folio::StoredOptions{}, Shown());
+    Show(saved);
+    loaded_ = Shown();
+    loadedFolder_ = folder;
 }
 
 void ProjectOptions::Reset()
@@ -47,4 +65,6 @@ void ProjectOptions::Reset()
     for (TfsCheckBox* box : boxes_)
         box->setChecked(box->objectName() == QLatin1String("AddHeaderCB") ||
                         box->objectName() == QLatin1String("VornProcessCB"));
+    loaded_.clear();
+    loadedFolder_.clear();
 }

@@ -4,7 +4,14 @@
 // radio group of the settings page, to and from [options] of the project's "project.cfg"
 // (LoadProjectOptions, SaveProjectOptions). A check box is stored when, and only when, its
 // name is in the catalogue; the keys are written in the catalogue's order.
+//
+// folio writes the same keys meanwhile (processing sets the state flags, `set` the story):
+// saving writes what the editor changed since the options were loaded, and shows every
+// other option as the file holds it (folio::SaveEditedOptions).
 
+#include "settings/StoredOptions.h"
+
+#include <string>
 #include <vector>
 
 class PageContext;
@@ -28,7 +35,13 @@ public:
     const std::vector<TfsCheckBox*>& Boxes() const { return boxes_; }
 
 private:
+    folio::StoredOptions Shown() const;
+    void Show(const folio::StoredOptions& options);
+
     PageContext& context_;
     ProjectSettingsPage& settingsPage_;
     std::vector<TfsCheckBox*> boxes_;
+    // What the page showed after the last load or save, and the folder it came from.
+    folio::StoredOptions loaded_;
+    std::string loadedFolder_;
 };

@@ -180,7 +180,7 @@ void ProjectTreePanel::ProjectTreeViewClick()
     if (!node->parent()) { // a project
         const long long id = nodeData(node);
         if (IsProjectQueued(id)) return;
-        context_.SetCurrentProject(id, node->text(0));
+        ShowProject(id, node->text(0));
         static_cast<DescriptionPage&>(host.PageAt(static_cast<int>(PageId::Description))).DescMemo->clear();
         static_cast<CitationPage&>(host.PageAt(static_cast<int>(PageId::Citation))).CitateMemo->clear();
         host.LoadProjectOptions();
@@ -198,15 +198,22 @@ void ProjectTreePanel::ProjectTreeViewClick()
             for (int i = 0; i < project->childCount(); ++i) project->child(i)->setExpanded(false);
             return;
         }
-        context_.SetCurrentProject(nodeData(project), project->text(0));
+        ShowProject(nodeData(project), project->text(0));
     } else { // an entry: it opens its group's page
         node = node->parent();
         QTreeWidgetItem* project = node->parent();
-        context_.SetCurrentProject(nodeData(project), project->text(0));
+        ShowProject(nodeData(project), project->text(0)); // may rebuild the group's entries
     }
     host.LoadProjectOptions();
     host.ActivatePageAfterHide(static_cast<int>(nodeData(node)) - 1);
     if (context_.CurrentProjectId() > 0) host.LoadProjectOptions();
+}
+
+void ProjectTreePanel::ShowProject(long long projectId, const QString& name)
+{
+    context_.SetCurrentProject(projectId, name);
+    // folio may have chosen for it since the tree was built.
+    context_.Choice().ReloadProject(projectId, context_.CurrentProjectFolder());
 }
 
 void ProjectTreePanel::LeaveCurrentProject()

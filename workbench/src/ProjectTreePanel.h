@@ -79,6 +79,8 @@ private:
     // page's edits are written back. What cannot be written (its folder vanished, its
     // "project.cfg" refuses writes) is said once, naming the project, and the change goes on.
     void LeaveCurrentProject();
+    // A click made the project current: its choice is read again from its "project.cfg".
+    void ShowProject(long long projectId, const QString& name);
     // After a project was added or deleted: the tree is rebuilt with the first project current,
     // whose options and active page are shown.
     void ReloadFromFirstProject();

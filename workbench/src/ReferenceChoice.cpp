@@ -33,6 +33,14 @@ void ReferenceChoice::FillIfEmpty()
     }
 }
 
+std::vector<std::string> ReferenceChoice::SelectedNames() const
+{
+    std::vector<std::string> selected;
+    for (int i = 0; i < list_->count(); ++i)
+        if (list_->item(i)->isSelected()) selected.push_back(ToCp1251(list_->item(i)->text()));
+    return selected;
+}
+
 void ReferenceChoice::Select(const std::vector<std::string>& names)
 {
     QSet<QString> chosen;
@@ -44,6 +52,8 @@ void ReferenceChoice::Select(const std::vector<std::string>& names)
         if (list_->selectionMode() == QAbstractItemView::SingleSelection) list_->setCurrentItem(entry);
         else entry->setSelected(true);
     }
+    shown_ = SelectedNames();
+    shownProject_ = Tag(list_);
 }
 
 void ReferenceChoice::ShowProjectChoice()
@@ -59,17 +69,18 @@ void ReferenceChoice::SaveProjectChoice()
 {
     const long long project = Tag(list_);
     if (project == 0) return;
+    std::vector<std::string> selected = SelectedNames();
+    if (project == shownProject_ && selected == shown_) return; // not changed by the editor
     const std::string folder = WritableProjectFolder(context_, project);
     if (folder.empty()) return;
-    std::vector<std::string> selected;
-    for (int i = 0; i < list_->count(); ++i)
-        if (list_->item(i)->isSelected()) selected.push_back(ToCp1251(list_->item(i)->text()));
     saving_ = true;
     struct Done {
         bool& flag;
         ~Done() { flag = false; }
     } done{saving_};
     context_.Choice().Save(project, folder, context_.DatabaseFolder(), table_, selected);
+    shown_ = std::move(selected);
+    shownProject_ = project;
 }
 
 void ReferenceChoice::ChosenChanged(long long projectId, const folio::ChoiceList& list)

@@ -3,8 +3,10 @@
 // choice in it, kept by the context's ChoiceModel: the list is filled once from its table;
 // showing marks the entries the model holds for the current project and records that project
 // in the list's Tag (the loaded-project mark); saving writes the selected entries through the
-// model into the project in the mark. A choice saved elsewhere (authors found by their
-// aliases) is shown in the list as soon as the model tells.
+// model into the project in the mark when the editor changed them since they were shown (a
+// choice he left alone keeps what folio wrote meanwhile). A choice saved or read elsewhere
+// (authors found by their aliases, the project's choice read again) is shown in the list as
+// soon as the model tells.
 
 #include "PageContext.h"
 #include "metadata/ChoiceModel.h"
@@ -38,12 +40,16 @@ public:
 
 private:
     void Select(const std::vector<std::string>& names);
+    std::vector<std::string> SelectedNames() const;
 
     PageContext& context_;
     QListWidget* list_;
     const folio::ChoiceList& table_;
     bool sorted_;
     bool saving_ = false; // the model tells of this list's own save
+    // The selection as shown (or last saved) and its project.
+    std::vector<std::string> shown_;
+    long long shownProject_ = 0;
 };
 
 // The number in the series, kept by the model with a loaded-project mark of its own: both

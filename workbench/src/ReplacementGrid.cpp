@@ -12,6 +12,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <filesystem>
+
 namespace {
 
 QString cellText(const QTableWidget* grid, int row, int column)
@@ -49,23 +51,34 @@ void ReplacementGrid::Load(const std::string& tableFile)
     grid_->clearContents();
     if (!rows || rows->empty()) {
         grid_->setRowCount(1);
-        return;
+    } else {
+        grid_->setRowCount(static_cast<int>(rows->size()));
+        for (int r = 0; r < grid_->rowCount(); ++r) {
+            grid_->setItem(r, 0, new QTableWidgetItem(FromCp1251((*rows)[r].first)));
+            grid_->setItem(r, 1, new QTableWidgetItem(FromCp1251((*rows)[r].second)));
+        }
     }
-    grid_->setRowCount(static_cast<int>(rows->size()));
-    for (int r = 0; r < grid_->rowCount(); ++r) {
-        grid_->setItem(r, 0, new QTableWidgetItem(FromCp1251((*rows)[r].first)));
-        grid_->setItem(r, 1, new QTableWidgetItem(FromCp1251((*rows)[r].second)));
-    }
+    loadedRows_ = Rows();
+    loadedFile_ = tableFile;
 }
 
-void ReplacementGrid::Save(const std::string& tableFile) const
+std::vector<folio::ReplacementRow> ReplacementGrid::Rows() const
 {
-    // A cell still being typed into counts: the window may close before the editor leaves it.
-    if (QWidget* editor = grid_->indexWidget(grid_->currentIndex())) emit grid_->itemDelegate()->commitData(editor);
     std::vector<folio::ReplacementRow> rows;
     for (int r = 0; r < grid_->rowCount(); ++r)
         rows.emplace_back(ToCp1251(cellText(grid_, r, 0)), ToCp1251(cellText(grid_, r, 1)));
+    return rows;
+}
+
+void ReplacementGrid::Save(const std::string& tableFile)
+{
+    // A cell still being typed into counts: the window may close before the editor leaves it.
+    if (QWidget* editor = grid_->indexWidget(grid_->currentIndex())) emit grid_->itemDelegate()->commitData(editor);
+    std::vector<folio::ReplacementRow> rows = Rows();
+    if (tableFile == loadedFile_ && rows == loadedRows_ && std::filesystem::exists(tableFile)) return;
     folio::SaveReplacementRows(tableFile, rows);
+    loadedRows_ = std::move(rows);
+    loadedFile_ = tableFile;
 }
 
 void ReplacementGrid::FitColumns()

@@ -8,7 +8,10 @@
 
 #include <QWidget>
 
+#include "project/ReplacementRows.h"
+
 #include <string>
+#include <vector>
 
 class PageContext;
 class QLabel;
@@ -27,8 +30,10 @@ public:
 
     // Fills the grid from a table file; an empty name or a missing file shows one empty row.
     void Load(const std::string& tableFile);
-    // Writes the grid's rows to the table file (rows up to the first empty expression).
-    void Save(const std::string& tableFile) const;
+    // Writes the grid's rows to the table file (rows up to the first empty expression),
+    // unless they are still the rows loaded from that file: another program's rows written
+    // meanwhile are not replaced by rows the editor did not touch.
+    void Save(const std::string& tableFile);
     // The columns' width: half the grid's width minus 4 (FormResize).
     void FitColumns();
 
@@ -42,7 +47,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    std::vector<folio::ReplacementRow> Rows() const;
+
     PageContext& context_;
     QLabel* label_;
     QTableWidget* grid_;
+    // The rows as loaded (or last saved) and their file.
+    std::vector<folio::ReplacementRow> loadedRows_;
+    std::string loadedFile_;
 };

@@ -415,14 +415,17 @@ TEST(FtpSend, ASecondSendWhileTheFirstLogsInDoesNothing)
 TEST(FtpSend, ClosingTheWindowDuringTheLoginOrBetweenJobsEndsTheSendAtOnce)
 {
     // The window's wait answers false once the window has closed: here after `waits` waits,
-    // the last of which ends with the window closed.
-    const auto closingAfter = [](int waits) {
+    // the last of which ends with the window closed, either while the sender is still busy
+    // (300 ms into the wait) or once the step waited for has finished.
+    enum class Closes { DuringTheWait, AfterTheStep };
+    const auto closingAfter = [](int waits, Closes when) {
         auto seen = std::make_shared<int>(0);
         folio::SendQueueHooks hooks;
-        hooks.waitUntil = [seen, waits](const std::function<bool()>& done) {
+        hooks.waitUntil = [seen, waits, when](const std::function<bool()>& done) {
             const bool closes = ++*seen >= waits;
+            const bool early = closes && when == Closes::DuringTheWait;
             const auto start = std::chrono::steady_clock::now();
-            while (!done() && !(closes && std::chrono::steady_clock::now() - start > 300ms))
+            while (!done() && !(early && std::chrono::steady_clock::now() - start > 300ms))
                 std::this_thread::sleep_for(5ms);
             return !closes;
         };
@@ -438,7 +441,8 @@ TEST(FtpSend, ClosingTheWindowDuringTheLoginOrBetweenJobsEndsTheSendAtOnce)
         c.security.stallSeconds = 30;
         Sender s;
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(folio::SendQueue(s.thread, c, site.jobFolder(), list, closingAfter(1)), folio::SendOutcome::Stopped);
+        EXPECT_EQ(folio::SendQueue(s.thread, c, site.jobFolder(), list, closingAfter(1, Closes::DuringTheWait)),
+                  folio::SendOutcome::Stopped);
         EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
         EXPECT_TRUE(fs::exists(site.jobs / "a.zip"));
     }
@@ -450,8 +454,9 @@ TEST(FtpSend, ClosingTheWindowDuringTheLoginOrBetweenJobsEndsTheSendAtOnce)
         std::vector<std::string> list{"1.zip", "2.pdb", "3.jpg"};
         Sender s;
         // Closed in the pause after the first job.
-        EXPECT_EQ(folio::SendQueue(s.thread, site.connection(), site.jobFolder(), list, closingAfter(2)),
-                  folio::SendOutcome::Stopped);
+        EXPECT_EQ(
+            folio::SendQueue(s.thread, site.connection(), site.jobFolder(), list, closingAfter(2, Closes::AfterTheStep)),
+            folio::SendOutcome::Stopped);
         std::this_thread::sleep_for(500ms);
         EXPECT_EQ(count(site.commands(), "<- STOR "), 1u) << site.commands();
         EXPECT_TRUE(fs::exists(site.jobs / "2.pdb"));

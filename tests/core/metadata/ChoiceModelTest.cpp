@@ -135,3 +135,42 @@ TEST(ChoiceModel, TheNumberIsSavedIntoTheProjectItWasLoadedFor)
     EXPECT_EQ(m.model.Number(), "");
     EXPECT_EQ(m.model.NumberProject(), 2);
 }
+
+TEST(ChoiceModel, ANumberTheEditorLeftAloneKeepsWhatAnotherProgramWrote)
+{
+    Model m;
+    testsupport::writeFile(m.f.config(), "[options]\r\nInSeriesNoEdit=12\r\n");
+    m.model.LoadNumber(1, m.f.project);
+    testsupport::writeFile(m.f.config(), "[options]\r\nInSeriesNoEdit=4\r\n"); // folio set --number 4
+    m.model.EditNumber("12"); // the edit shows the loaded number again
+    m.model.SaveNumber(m.f.project);
+    EXPECT_EQ(m.f.configText(), "[options]\r\nInSeriesNoEdit=4\r\n");
+
+    // Typed: the editor's number wins, once; after the save it counts as loaded.
+    m.model.EditNumber("5");
+    m.model.SaveNumber(m.f.project);
+    EXPECT_EQ(m.f.configText(), "[options]\r\nInSeriesNoEdit=5\r\n");
+    testsupport::writeFile(m.f.config(), "[options]\r\nInSeriesNoEdit=6\r\n");
+    m.model.SaveNumber(m.f.project);
+    EXPECT_EQ(m.f.configText(), "[options]\r\nInSeriesNoEdit=6\r\n");
+}
+
+TEST(ChoiceModel, ReloadingReadsWhatAnotherProgramChoseAndTellsOfEachChangedList)
+{
+    Model m;
+    testsupport::writeFile(m.f.config(), Cp("[authors]\r\nБулгаков М.=30\r\n[genres]\r\nПроза=5\r\n"));
+    m.model.AddProject(1, m.f.project);
+    m.model.ReloadProject(1, m.f.project); // nothing changed: nobody hears
+    EXPECT_TRUE(m.heard.chosen.empty());
+
+    // folio set --authors ... --series ...
+    testsupport::writeFile(m.f.config(), Cp("[authors]\r\nАксаков С.=7\r\n[genres]\r\nПроза=5\r\n[series]\r\nЯ - сыщик=40\r\n"));
+    m.model.ReloadProject(1, m.f.project);
+    EXPECT_EQ(m.model.Chosen(1, choicelists::Authors), Cps({"Аксаков С."}));
+    EXPECT_EQ(m.model.Chosen(1, choicelists::Series), Cps({"Я - сыщик"}));
+    EXPECT_EQ(m.heard.chosen, (decltype(m.heard.chosen){{1, "authors"}, {1, "series"}}));
+
+    // A project not listed stays unlisted.
+    m.model.ReloadProject(2, m.f.project);
+    EXPECT_FALSE(m.model.HasProject(2));
+}
