@@ -107,7 +107,7 @@ std::string ReadSourceBytes(const std::string& file, std::uint64_t maxBytes)
 {
     SourceFileReader reader(file, maxBytes);
     std::string bytes;
-    bytes.resize(static_cast<size_t>(reader.OpenedSize()));
+    bytes.resize(static_cast<size_t>(reader.OpenedSize()) + 1); // the read that finds the end needs room
     size_t have = 0;
     for (;;) {
         if (have == bytes.size()) {
