@@ -4,7 +4,6 @@
 #include "ebook/BookSections.h"
 #include "ebook/EpubBook.h"
 #include "ebook/Fb2Book.h"
-#include "ebook/StreamedFile.h"
 #include "io/Error.h"
 #include "io/FileIO.h"
 #include "settings/IniFile.h"
@@ -66,7 +65,7 @@ EbookBuilds BuildEbooks(const OutputTarget& target, const EbookSwitches& switche
     for (const Book& b : books) {
         BuildResult r{BuildResult::Status::Failed, b.file, {}, {}};
         try {
-            StreamedFile out(b.file);
+            AtomicFileWriter out(b.file);
             b.write(meta.book, sections, [&out](std::string_view bytes) { out.Write(bytes); });
             out.Commit();
             config.WriteBool(projectkeys::Options, b.flag, true);

@@ -1,7 +1,7 @@
 #include "ebook/EpubBook.h"
 
 #include "ebook/XmlWriter.h"
-#include "ebook/ZipInMemory.h"
+#include "ebook/ZipStream.h"
 
 #include <cstdio>
 
@@ -41,14 +41,6 @@ struct TocEntry {
     std::string label, href;
     std::vector<TocEntry> children;
 };
-
-size_t SectionBytes(const BookSection& s)
-{
-    size_t n = 0;
-    for (const BookBlock& b : s.blocks) n += b.text.size() + 8;
-    for (const BookSection& sub : s.sections) n += SectionBytes(sub);
-    return n;
-}
 
 std::string DocumentName(size_t n)
 {
@@ -383,9 +375,9 @@ void WriteEpubBook(const BookMetadata& m, const std::vector<BookSection>& sectio
     // A book without headings still needs one entry in each table of contents.
     if (toc.empty()) toc.push_back({m.title, sections.empty() ? "title.xhtml" : DocumentName(1), {}});
 
-    ZipInMemory zip;
-    zip.Add("mimetype", "application/epub+zip", true);
-    zip.Add("META-INF/container.xml", Container());
+    ZipStream zip(sink);
+    zip.AddStored("mimetype", "application/epub+zip");
+    zip.AddDeflated("META-INF/container.xml", Container());
 
     std::vector<ManifestItem> items;
     const char* xhtml = "application/xhtml+xml";
@@ -396,40 +388,33 @@ void WriteEpubBook(const BookMetadata& m, const std::vector<BookSection>& sectio
         const std::string image = "cover." + m.cover->extension;
         items.push_back({"cover-image", image, m.cover->mediaType, "cover-image", false});
         items.push_back({"cover", "cover.xhtml", xhtml, "", true});
-        zip.Add("OEBPS/" + image, m.cover->bytes, true); // already compressed
-        zip.Add("OEBPS/cover.xhtml", CoverPage(m, image));
+        zip.AddStored("OEBPS/" + image, m.cover->bytes); // already compressed
+        zip.AddDeflated("OEBPS/cover.xhtml", CoverPage(m, image));
     }
     items.push_back({"titlepage", "title.xhtml", xhtml, "", true});
-    zip.Add("OEBPS/title.xhtml", TitlePage(m));
+    zip.AddDeflated("OEBPS/title.xhtml", TitlePage(m));
 
-    // The text documents are made one at a time while the archive is written, so only one
-    // of them is ever held in memory.
-    int firstId = 1;
+    // Each text document goes into the archive as it is made, so at most one of them is held.
+    int id = 1;
     for (size_t i = 0; i < sections.size(); ++i) {
         const std::string name = DocumentName(i + 1);
         const BookSection& section = sections[i];
-        zip.AddMadeOnWrite("OEBPS/" + name, [&m, &section, firstId] {
-            int id = firstId;
-            return Document(
-                [&](XmlWriter& x) {
-                    StartXhtml(x, section.title.empty() ? m.title : SectionLabel(section));
-                    WriteSection(x, section, 0, id);
-                    x.End();
-                    x.End();
-                },
-                SectionBytes(section) * 2 + 4096);
-        });
-        int skip = firstId;
-        TocEntries(section, name, skip); // the ids this document takes
-        firstId = skip;
+        zip.Start("OEBPS/" + name);
+        XmlWriter x([&zip](std::string_view bytes) { zip.Write(bytes); });
+        StartXhtml(x, section.title.empty() ? m.title : SectionLabel(section));
+        WriteSection(x, section, 0, id);
+        x.End();
+        x.End();
+        x.Finish();
+        zip.End();
         items.push_back({"text" + std::to_string(i + 1), name, xhtml, "", true});
     }
 
-    zip.Add("OEBPS/nav.xhtml", Navigation(m, toc));
-    zip.Add("OEBPS/toc.ncx", Ncx(m, toc));
-    zip.Add("OEBPS/style.css", kStyle);
-    zip.Add("OEBPS/content.opf", Package(m, items));
-    zip.Finish(sink);
+    zip.AddDeflated("OEBPS/nav.xhtml", Navigation(m, toc));
+    zip.AddDeflated("OEBPS/toc.ncx", Ncx(m, toc));
+    zip.AddDeflated("OEBPS/style.css", kStyle);
+    zip.AddDeflated("OEBPS/content.opf", Package(m, items));
+    zip.Finish();
 }
 
 } // namespace folio

@@ -15,7 +15,7 @@
 
 namespace folio {
 
-// The archive's bytes go to `sink` piece by piece. Throws folio::Error when libzip fails.
+// The archive's bytes go to `sink` piece by piece. Throws folio::Error when the sink or the deflate fails.
 void WriteEpubBook(const BookMetadata& meta, const std::vector<BookSection>& sections,
                    const std::function<void(std::string_view)>& sink);
 

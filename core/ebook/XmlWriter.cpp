@@ -9,23 +9,25 @@ namespace folio {
 
 namespace {
 const xmlChar* X(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
+} // namespace
 
-int Append(void* context, const char* bytes, int length)
+int XmlWriter::append(void* self, const char* bytes, int length)
 {
+    auto* w = static_cast<XmlWriter*>(self);
     try {
-        (*static_cast<XmlWriter::Sink*>(context))(std::string_view(bytes, static_cast<size_t>(length)));
+        w->sink_(std::string_view(bytes, static_cast<size_t>(length)));
         return length;
     } catch (...) {
-        return -1; // the writer reports the failure
+        w->sinkFailure_ = std::current_exception();
+        return -1; // libxml2 fails the call, and check() throws this instead
     }
 }
-} // namespace
 
 XmlWriter::XmlWriter(std::string& out) : XmlWriter([&out](std::string_view bytes) { out.append(bytes); }) {}
 
 XmlWriter::XmlWriter(Sink sinkFunction) : sink_(std::move(sinkFunction))
 {
-    xmlOutputBufferPtr sink = xmlOutputBufferCreateIO(&Append, nullptr, &sink_, nullptr);
+    xmlOutputBufferPtr sink = xmlOutputBufferCreateIO(&XmlWriter::append, nullptr, this, nullptr);
     if (sink) writer_ = xmlNewTextWriter(sink); // owns the sink from here
     if (!writer_) {
         if (sink) xmlOutputBufferClose(sink);
@@ -41,6 +43,7 @@ XmlWriter::~XmlWriter()
 
 void XmlWriter::check(int rc, const char* what)
 {
+    if (rc < 0 && sinkFailure_) std::rethrow_exception(sinkFailure_);
     if (rc < 0) throw Error(std::string("Не удалось записать XML книги (") + what + ").");
 }
 

@@ -3,6 +3,7 @@
 // attributes and text are escaped by the library, and every element is closed in order, so
 // what it writes is well-formed by construction. Text is UTF-8, or cp1251 through TextCp1251.
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -42,10 +43,12 @@ public:
 
 private:
     void check(int rc, const char* what);
+    static int append(void* self, const char* bytes, int length);
 
     Sink sink_;
     xmlTextWriter* writer_ = nullptr;
     std::string scratch_; // one text converted from cp1251
+    std::exception_ptr sinkFailure_; // what the sink threw, told instead of libxml2's error
 };
 
 } // namespace folio

@@ -5,6 +5,7 @@
 #include "ebook/BookIdentifier.h"
 #include "ebook/Fb2Genres.h"
 #include "table/TxtTable.h"
+#include "io/Error.h"
 #include "io/FileIO.h"
 #include "pipeline/ProcessProject.h"
 #include "project/Projects.h"
@@ -14,7 +15,10 @@
 
 #include <array>
 #include <functional>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 namespace {
@@ -166,6 +170,50 @@ TEST_F(EbookBuilders, BadInputIsRefusedWithAMessageAndNoFileIsWrittenOrReplaced)
         // Nothing else left in the job folder: no temporary file either.
         EXPECT_EQ(folio::ListFolderFiles(pf.Jobs()).size(), 2u) << c.name;
     }
+}
+
+// A disk that fills while a book is written: the build names the file and the cause, the
+// old books stay, no temporary file is left.
+TEST_F(EbookBuilders, AWriteFailingMidwayTellsWhyAndLeavesTheOldBooks)
+{
+    std::vector<std::string> lines;
+    for (int chapter = 1; chapter <= 40; ++chapter) {
+        lines.push_back(Cp("     Глава " + std::to_string(chapter)));
+        for (int p = 0; p < 60; ++p) lines.push_back(Cp("   Абзац " + std::to_string(p) + " главы, довольно длинный."));
+    }
+    testsupport::writeFile(target.TextFile(), folio::JoinTextLines(lines));
+    const std::string old = "the books of the last good build";
+    testsupport::writeFile(folio::EpubFile(target), old);
+    testsupport::writeFile(folio::Fb2File(target), old);
+
+    // Files may grow to 16 KiB: each book fails part of the way in.
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 16 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const folio::EbookBuilds b = Build();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    ASSERT_EQ(b.results.size(), 2u);
+    for (const auto& r : b.results) {
+        EXPECT_FALSE(r.Built()) << r.file;
+        EXPECT_NE(r.message.find("Не удаётся записать файл \"" + r.file + "\""), std::string::npos) << r.message;
+        EXPECT_NE(r.message.find(folio::DescribeErrno(EFBIG)), std::string::npos) << r.message;
+    }
+    EXPECT_EQ(testsupport::readFile(folio::EpubFile(target)), old);
+    EXPECT_EQ(testsupport::readFile(folio::Fb2File(target)), old);
+    EXPECT_FALSE(Flag("SCreateEPUBCB"));
+    EXPECT_FALSE(Flag("SCreateFB2CB"));
+    EXPECT_EQ(folio::ListFolderFiles(pf.Jobs()).size(), 2u);
+
+    // The same text builds whole when the disk has room, its books larger than the limit.
+    const folio::EbookBuilds ok = Build();
+    for (const auto& r : ok.results) EXPECT_TRUE(r.Built()) << r.message;
+    EXPECT_GT(std::filesystem::file_size(folio::EpubFile(target)), 16u * 1024);
+    EXPECT_GT(std::filesystem::file_size(folio::Fb2File(target)), 16u * 1024);
 }
 
 TEST_F(EbookBuilders, OnlyTheBooksSwitchedOnAreBuilt)
