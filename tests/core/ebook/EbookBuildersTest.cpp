@@ -15,6 +15,7 @@
 
 #include <array>
 #include <functional>
+#include <random>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -176,10 +177,17 @@ TEST_F(EbookBuilders, BadInputIsRefusedWithAMessageAndNoFileIsWrittenOrReplaced)
 // old books stay, no temporary file is left.
 TEST_F(EbookBuilders, AWriteFailingMidwayTellsWhyAndLeavesTheOldBooks)
 {
+    // Words of random letters: the books stay larger than the writer's buffer once deflated.
+    std::mt19937 random(7);
     std::vector<std::string> lines;
     for (int chapter = 1; chapter <= 40; ++chapter) {
         lines.push_back(Cp("     Глава " + std::to_string(chapter)));
-        for (int p = 0; p < 60; ++p) lines.push_back(Cp("   Абзац " + std::to_string(p) + " главы, довольно длинный."));
+        for (int p = 0; p < 200; ++p) {
+            std::string line = "   ";
+            for (int c = 0; c < 80; ++c)
+                line += c % 7 == 6 ? ' ' : static_cast<char>(0xE0 + random() % 32); // cp1251 а..я
+            lines.push_back(line);
+        }
     }
     testsupport::writeFile(target.TextFile(), folio::JoinTextLines(lines));
     const std::string old = "the books of the last good build";
