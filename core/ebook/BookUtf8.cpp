@@ -53,7 +53,46 @@ const std::array<Utf8Bytes, 128>& HighHalf()
     return table;
 }
 
+// What each cp1251 byte becomes in XML text: itself, an entity or its UTF-8.
+struct XmlBytes {
+    char bytes[8];
+    unsigned char length;
+};
+
+const std::array<XmlBytes, 256>& XmlText()
+{
+    static const std::array<XmlBytes, 256> table = [] {
+        std::array<XmlBytes, 256> t{};
+        const auto set = [&t](int b, std::string_view s) {
+            std::memcpy(t[b].bytes, s.data(), s.size());
+            t[b].length = static_cast<unsigned char>(s.size());
+        };
+        for (int b = 0; b < 0x80; ++b) set(b, std::string_view(reinterpret_cast<const char*>(&b), 1));
+        set('<', "&lt;");
+        set('>', "&gt;");
+        set('&', "&amp;");
+        set('"', "&quot;");
+        for (int b = 0x80; b < 0x100; ++b) {
+            const Utf8Bytes& u = HighHalf()[b - 0x80];
+            set(b, std::string_view(u.bytes, u.length));
+        }
+        return t;
+    }();
+    return table;
+}
+
 } // namespace
+
+char* WriteXmlTextUtf8(char* out, std::string_view cp1251Text)
+{
+    const std::array<XmlBytes, 256>& table = XmlText();
+    for (const char c : cp1251Text) {
+        const XmlBytes& x = table[static_cast<unsigned char>(c)];
+        std::memcpy(out, x.bytes, sizeof x.bytes);
+        out += x.length;
+    }
+    return out;
+}
 
 void AppendUtf8(std::string& out, std::string_view cp1251Text)
 {

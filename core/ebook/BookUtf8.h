@@ -17,4 +17,10 @@ void CheckBookText(std::string_view cp1251Text, std::string_view where, size_t l
 // Appends the UTF-8 of checked text.
 void AppendUtf8(std::string& out, std::string_view cp1251Text);
 
+// Checked text as XML element text in UTF-8, escaped as libxml2 escapes text ("<", ">", "&"
+// and '"' as entities), written at `out`, which has room for kXmlTextRoom bytes a byte and
+// kXmlTextSlack more; returns the end.
+inline constexpr size_t kXmlTextRoom = 6, kXmlTextSlack = 8;
+char* WriteXmlTextUtf8(char* out, std::string_view cp1251Text);
+
 } // namespace folio

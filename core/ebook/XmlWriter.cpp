@@ -63,9 +63,18 @@ void XmlWriter::Text(std::string_view text) { check(xmlTextWriterWriteString(wri
 
 void XmlWriter::TextCp1251(std::string_view text)
 {
-    scratch_.clear();
-    AppendUtf8(scratch_, text);
-    Text(scratch_);
+    // Escaped and converted in one pass, a slice at a time (one byte is one character), and
+    // handed on as it is: a book's whole text comes through here.
+    constexpr size_t kSlice = 1 << 16;
+    if (scratch_.empty()) scratch_.resize(kSlice * kXmlTextRoom + kXmlTextSlack);
+    do {
+        const std::string_view slice = text.substr(0, kSlice);
+        text.remove_prefix(slice.size());
+        const char* end = WriteXmlTextUtf8(scratch_.data(), slice);
+        check(xmlTextWriterWriteRawLen(writer_, reinterpret_cast<const xmlChar*>(scratch_.data()),
+                                       static_cast<int>(end - scratch_.data())),
+              "text");
+    } while (!text.empty());
 }
 
 void XmlWriter::Base64(std::string_view bytes)

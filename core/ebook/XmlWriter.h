@@ -47,7 +47,7 @@ private:
 
     Sink sink_;
     xmlTextWriter* writer_ = nullptr;
-    std::string scratch_; // one text converted from cp1251
+    std::string scratch_; // a slice of text converted from cp1251
     std::exception_ptr sinkFailure_; // what the sink threw, told instead of libxml2's error
 };
 
