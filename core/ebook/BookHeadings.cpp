@@ -227,12 +227,13 @@ std::vector<BookHeading> FindBookHeadings(const std::vector<std::string>& lines)
     return FindBookHeadings(std::vector<std::string_view>(lines.begin(), lines.end()));
 }
 
-std::vector<BookHeading> FindBookHeadings(const std::vector<std::string_view>& lines)
+std::vector<BookHeading> FindBookHeadings(const std::vector<std::string_view>& lines, const LinesPassed& passed)
 {
     std::vector<BookHeading> headings;
     std::vector<std::string> divisionOrder; // division words in order of first occurrence
     int openLevel = -1;                     // level of the last division or named section
     for (size_t i = 0; i < lines.size(); ++i) {
+        if (passed && i % kLinesBetweenPassedCalls == 0 && i) passed();
         const std::string_view t = Trim(lines[i]);
         const LineKind k = Classify(t);
         if (!k.kind) continue;

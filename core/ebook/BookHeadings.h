@@ -27,6 +27,7 @@
 //     It separates scenes inside a section and is no heading.
 //  Everything else is text: a short line such as "Конец" or "Она перебила его:" too.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,7 +43,12 @@ struct BookHeading {
     std::vector<std::string> title; // cp1251, the heading line and its title line, trimmed
 };
 
-std::vector<BookHeading> FindBookHeadings(const std::vector<std::string_view>& lines);
+// Called every few thousand lines of a pass over the text, so that a caller holding the text
+// mapped can let go of the pages passed (they are read again if a line is looked at again).
+using LinesPassed = std::function<void()>;
+inline constexpr size_t kLinesBetweenPassedCalls = 1 << 14;
+
+std::vector<BookHeading> FindBookHeadings(const std::vector<std::string_view>& lines, const LinesPassed& passed = {});
 // The same over lines held as strings.
 std::vector<BookHeading> FindBookHeadings(const std::vector<std::string>& lines);
 

@@ -48,13 +48,14 @@ std::vector<BookSection> Nest(std::vector<FlatSection>& flat, size_t& i, int par
 
 } // namespace
 
-std::vector<BookSection> BuildBookSections(const std::vector<std::string_view>& lines)
+std::vector<BookSection> BuildBookSections(const std::vector<std::string_view>& lines, const LinesPassed& passed)
 {
-    const std::vector<BookHeading> headings = FindBookHeadings(lines);
+    const std::vector<BookHeading> headings = FindBookHeadings(lines, passed);
     std::vector<FlatSection> flat(1); // the text before the first heading, level 0, untitled
     size_t next = 0;
     bool anyParagraph = false;
     for (size_t i = 0; i < lines.size(); ++i) {
+        if (passed && i % kLinesBetweenPassedCalls == 0 && i) passed();
         if (next < headings.size() && headings[next].line == i) {
             const BookHeading& h = headings[next++];
             FlatSection f;

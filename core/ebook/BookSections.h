@@ -5,6 +5,8 @@
 // blank lines that only set a heading apart from the text around it and those at the very
 // start and end of a section.
 
+#include "ebook/BookHeadings.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,8 +28,9 @@ struct BookSection {
 };
 
 // Throws folio::Error (naming the line) when a line holds a character a book cannot carry,
-// and when the text has no paragraph at all.
-std::vector<BookSection> BuildBookSections(const std::vector<std::string_view>& cp1251Lines);
+// and when the text has no paragraph at all. `passed` as FindBookHeadings calls it.
+std::vector<BookSection> BuildBookSections(const std::vector<std::string_view>& cp1251Lines,
+                                           const LinesPassed& passed = {});
 
 // A block's text in UTF-8, appended to `out` (checked when the sections were built).
 void AppendBlockUtf8(std::string& out, std::string_view cp1251Text);

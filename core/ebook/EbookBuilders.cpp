@@ -6,13 +6,41 @@
 #include "ebook/Fb2Book.h"
 #include "io/Error.h"
 #include "io/FileIO.h"
+#include "io/MappedFile.h"
 #include "settings/IniFile.h"
 #include "table/TxtTable.h"
 #include "text/TextLines.h"
 
 #include <filesystem>
+#include <memory>
 
 namespace folio {
+
+namespace {
+// Bytes of a book written between two releases of the text's pages: a few megabytes of
+// text, read again from the page cache only where a writer still needs them.
+constexpr size_t kReleaseEvery = 4u << 20;
+
+// The lines of the mapped text, its pages let go every few megabytes on the way.
+std::vector<std::string_view> SplitLinesReleasing(const MappedFile& file)
+{
+    std::vector<std::string_view> lines;
+    std::string_view rest = file.bytes();
+    while (!rest.empty()) {
+        // Cut after a line feed, so that no line (nor a CR LF) is split.
+        size_t cut = rest.size();
+        if (rest.size() > kReleaseEvery) {
+            const size_t lf = rest.find('\n', kReleaseEvery);
+            if (lf != std::string_view::npos) cut = lf + 1;
+        }
+        const std::vector<std::string_view> part = SplitTextLineViews(rest.substr(0, cut));
+        lines.insert(lines.end(), part.begin(), part.end());
+        rest.remove_prefix(cut);
+        file.ReleasePages();
+    }
+    return lines;
+}
+} // namespace
 
 EbookSwitches ReadEbookSwitches(const IniFile& settings)
 {
@@ -47,12 +75,13 @@ EbookBuilds BuildEbooks(const OutputTarget& target, const EbookSwitches& switche
     };
     if (target.basename.empty()) return failAll(BuildResult::Status::NoBasename, std::string(kNoBasenameMessage));
 
-    std::string text; // the sections are views into it
+    std::unique_ptr<MappedFile> text; // the sections are views into it
     std::vector<BookSection> sections;
     GatheredMetadata meta;
     try {
-        text = ReadWholeFile(target.TextFile());
-        sections = BuildBookSections(SplitTextLineViews(text));
+        text = std::make_unique<MappedFile>(target.TextFile());
+        const auto release = [&text] { text->ReleasePages(); };
+        sections = BuildBookSections(SplitLinesReleasing(*text), release);
         meta = GatherBookMetadata(target.projectFolder, dbFolder, projectName, target.basename);
     } catch (const Error& e) {
         return failAll(BuildResult::Status::Failed, e.what());
@@ -66,7 +95,17 @@ EbookBuilds BuildEbooks(const OutputTarget& target, const EbookSwitches& switche
         BuildResult r{BuildResult::Status::Failed, b.file, {}, {}};
         try {
             AtomicFileWriter out(b.file);
-            b.write(meta.book, sections, [&out](std::string_view bytes) { out.Write(bytes); });
+            // The writers go through the text in order: what they have passed is let go now
+            // and then, so that the book is made in memory far smaller than its text.
+            text->ReleasePages();
+            size_t sinceRelease = 0;
+            b.write(meta.book, sections, [&](std::string_view bytes) {
+                out.Write(bytes);
+                if ((sinceRelease += bytes.size()) >= kReleaseEvery) {
+                    text->ReleasePages();
+                    sinceRelease = 0;
+                }
+            });
             out.Commit();
             config.WriteBool(projectkeys::Options, b.flag, true);
             r.status = BuildResult::Status::Built;

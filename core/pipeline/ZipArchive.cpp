@@ -2,6 +2,7 @@
 
 #include "io/Error.h"
 #include "io/FileIO.h"
+#include "io/MappedFile.h"
 #include "io/TemporaryFiles.h"
 
 #include <cerrno>
@@ -24,48 +25,6 @@ namespace {
 {
     throw Error("Не удалось записать архив " + archive + ": " + reason);
 }
-
-// The text mapped, not read: the compressor reads it where it lies.
-class MappedFile {
-public:
-    explicit MappedFile(const std::string& file)
-    {
-        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) throw Error("Не удаётся прочитать файл " + file + ": " + DescribeErrno(errno));
-        struct stat st {};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            const int code = errno;
-            ::close(fd);
-            throw Error("Не удаётся прочитать файл " + file + ": " +
-                        (S_ISREG(st.st_mode) ? DescribeErrno(code) : std::string("это не файл")));
-        }
-        size_ = static_cast<size_t>(st.st_size);
-        if (size_ > 0) {
-            void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
-            if (p == MAP_FAILED) {
-                const int code = errno;
-                ::close(fd);
-                throw Error("Не удаётся прочитать файл " + file + ": " + DescribeErrno(code));
-            }
-            ::madvise(p, size_, MADV_SEQUENTIAL);
-            data_ = p;
-        }
-        ::close(fd);
-    }
-    ~MappedFile()
-    {
-        if (data_) ::munmap(data_, size_);
-    }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-
-    const void* data() const { return data_ ? data_ : ""; }
-    size_t size() const { return size_; }
-
-private:
-    void* data_ = nullptr;
-    size_t size_ = 0;
-};
 
 // The entry's data, deflated already: libzip is told its method, sizes and CRC and copies
 // it into the archive as it is instead of compressing it again.
