@@ -17,8 +17,8 @@
 namespace folio {
 
 namespace {
-// Bytes of a book written between two releases of the text's pages: a few megabytes of
-// text, read again from the page cache only where a writer still needs them.
+// The text's pages are let go after this many bytes of it are split into lines, or of a
+// book are written: a few megabytes, read again from the page cache only where needed.
 constexpr size_t kReleaseEvery = 4u << 20;
 
 // The lines of the mapped text, its pages let go every few megabytes on the way.

@@ -74,9 +74,8 @@ void ZipStream::emit(std::string_view bytes)
 void ZipStream::check(const Entry& e) const
 {
     constexpr uint64_t max32 = std::numeric_limits<uint32_t>::max();
-    if (e.size >= max32 || e.packed >= max32 || e.offset >= max32) Fail("файл " + e.name + " больше 4 ГБ");
-    if (entries_.size() >= std::numeric_limits<uint16_t>::max()) Fail("больше 65535 файлов");
     if (e.name.size() > std::numeric_limits<uint16_t>::max()) Fail("слишком длинное имя файла");
+    if (e.size >= max32 || e.packed >= max32 || e.offset >= max32) Fail("файл " + e.name + " больше 4 ГБ");
 }
 
 void ZipStream::localHeader(const Entry& e)
@@ -119,9 +118,11 @@ void ZipStream::AddDeflated(std::string_view name, std::string_view bytes)
 void ZipStream::Start(std::string_view name)
 {
     if (open_) Fail("файл " + std::string(name) + " начат внутри другого");
+    Entry e{std::string(name), kDeflated, 0, 0, 0, 0, position_};
+    check(e);
     open_ = true;
     pending_.clear();
-    entries_.push_back({std::string(name), kDeflated, 0, 0, 0, 0, position_});
+    entries_.push_back(std::move(e));
 }
 
 void ZipStream::Write(std::string_view bytes)
@@ -213,6 +214,7 @@ void ZipStream::End()
 void ZipStream::Finish()
 {
     if (open_) Fail("файл " + entries_.back().name + " не закончен");
+    if (entries_.size() > std::numeric_limits<uint16_t>::max()) Fail("больше 65535 файлов");
     const uint64_t start = position_;
     std::string d;
     for (const Entry& e : entries_) {

@@ -115,7 +115,7 @@ with zipfile.ZipFile(path) as z:
     EXPECT_EQ(head[28], 0); // extra field length
 }
 
-TEST(ZipStream, AnEntryStartedInsideAnotherOrLeftOpenIsRefused)
+TEST(ZipStream, WhatItCannotWriteIsRefused)
 {
     std::string bytes;
     folio::ZipStream zip([&bytes](std::string_view b) { bytes.append(b); });
@@ -125,6 +125,13 @@ TEST(ZipStream, AnEntryStartedInsideAnotherOrLeftOpenIsRefused)
     EXPECT_THROW(zip.Finish(), folio::Error);
     zip.End();
     EXPECT_THROW(zip.End(), folio::Error);
+    // What a ZIP without its 64-bit extensions cannot say.
+    EXPECT_THROW(zip.AddStored(std::string(70000, 'n'), "x"), folio::Error);
+    for (int i = 1; i < 65535; ++i) zip.AddStored(std::to_string(i), "");
+    zip.Finish(); // 65,535 entries: the most there can be
+    folio::ZipStream more([](std::string_view) {});
+    for (int i = 0; i <= 65535; ++i) more.AddStored(std::to_string(i), "");
+    EXPECT_THROW(more.Finish(), folio::Error);
 }
 
 } // namespace
