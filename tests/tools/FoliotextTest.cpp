@@ -319,6 +319,9 @@ TEST(Foliotext, InterruptedWhileWritingLeavesNoTemporaryFile)
 
 TEST(Foliotext, OutOfMemoryIsReportedWithoutAnOutputFile)
 {
+#ifdef FOLIO_SANITIZED
+    GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under the address-space limit";
+#endif
     testsupport::TempDir dir;
     const std::string out = (dir / "book.txt").string();
     const std::string command = "ulimit -v 300000; exec " + Quote(FOLIOTEXT_PATH) + " /dev/zero -o " + Quote(out) +

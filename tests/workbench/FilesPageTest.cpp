@@ -351,6 +351,7 @@ void FilesPageTest::queueTakesProjectsNewestFirstWhileTheWindowWorks()
         MakeCurrent(form, i);
         QTest::mouseClick(queueButton, Qt::LeftButton);
         QCOMPARE(form.CurrentProjectId(), 0LL); // the window lets go of a queued project
+        QVERIFY(Find<QTreeWidget>(form, "ProjectTreeView")->selectedItems().isEmpty()); // and shows none chosen
         if (i == 0) QTRY_VERIFY_WITH_TIMEOUT(fs::exists(busy), 20000); // the worker is on the first one
     }
     // While the worker is busy with the first project the window answers: it switches pages.

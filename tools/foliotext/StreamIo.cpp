@@ -54,7 +54,7 @@ void FdLineSink::Line(std::string_view line)
             line = {};
         }
     }
-    std::memcpy(buffer_.get() + size_, line.data(), line.size());
+    if (!line.empty()) std::memcpy(buffer_.get() + size_, line.data(), line.size()); // an empty view may hold no pointer
     size_ += line.size();
     buffer_[size_++] = '\r';
     buffer_[size_++] = '\n';

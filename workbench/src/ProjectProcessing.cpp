@@ -206,7 +206,12 @@ void ProjectProcessing::AddToThreadQueueButtonClick()
     if (worker_) worker_->Resume();
     // The window lets go of the project while it waits and is processed.
     context_.SetCurrentProject(0, QString());
-    if (auto* tree = context_.Window()->findChild<QTreeWidget*>(QStringLiteral("ProjectTreeView"))) tree->collapseAll();
+    if (auto* tree = context_.Window()->findChild<QTreeWidget*>(QStringLiteral("ProjectTreeView"))) {
+        tree->collapseAll();
+        // No node stays highlighted as if its project were still open.
+        tree->clearSelection();
+        tree->setCurrentItem(nullptr);
+    }
 }
 
 std::optional<folio::WorkerProject> ProjectProcessing::TakeNextProject()
