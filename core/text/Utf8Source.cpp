@@ -109,11 +109,11 @@ void DecodeBlock(char (&pending)[4], size_t& pendingSize, std::string_view s, bo
         char joined[4];
         std::memcpy(joined, pending, pendingSize);
         const size_t take = std::min(s.size(), sizeof joined - pendingSize);
-        std::memcpy(joined + pendingSize, s.data(), take);
+        if (take > 0) std::memcpy(joined + pendingSize, s.data(), take); // an empty block may have no pointer
         const std::string_view j(joined, pendingSize + take);
         const Decoded d = DecodeAt(j, 0);
         if (!last && CutShort(j, 0, d)) { // the block was shorter than the rest of the character
-            std::memcpy(pending + pendingSize, s.data(), take);
+            if (take > 0) std::memcpy(pending + pendingSize, s.data(), take);
             pendingSize += take;
             return;
         }
@@ -162,7 +162,7 @@ bool IsValidUtf8(std::string_view bytes)
 void Utf8Verdict::Add(std::string_view bytes)
 {
     const size_t take = std::min(bytes.size(), sizeof head_ - headSize_);
-    std::memcpy(head_ + headSize_, bytes.data(), take);
+    if (take > 0) std::memcpy(head_ + headSize_, bytes.data(), take);
     headSize_ += take;
     DecodeBlock<true>(pending_, pendingSize_, bytes, false, [this](const Decoded& d) { Count(d.valid, d.length); });
 }
