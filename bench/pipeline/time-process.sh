@@ -3,7 +3,7 @@
 # the same text, as whole processes: interleaved pairs, medians of CPU (user + system, the
 # converters included), wall time and peak resident memory.
 #
-#   bash bench/pipeline/time-process.sh [BIN_DIR=build/bin] [MB=50] [PAIRS=7]
+#   [EBOOKS=0] bash bench/pipeline/time-process.sh [BIN_DIR=build/bin] [MB=50] [PAIRS=7]
 #
 # BIN_DIR holds folio, pdbmaker and ztxtmaker. The source is the shared corpus repeated to MB
 # megabytes (10^6 bytes) in cp1251, its first line naming the author, so that attaching it
@@ -30,6 +30,8 @@ PY
 program="$work/program"
 cp -r "$root/dist/data" "$program"
 chmod -R u+w "$program"
+# EBOOKS=0 leaves the EPUB and the FB2 out, so that only the text, PDB, ZIP and zTXT are timed.
+if [ "${EBOOKS:-1}" = 0 ]; then sed -i 's/^\(epub\|fb2\)=1\r$/\1=0\r/' "$program/folioset.ini"; fi
 folio="$bin/folio"
 "$folio" --program-folder "$program" add Book --source "$work/source.txt" >/dev/null
 config="$program/projects/Project1/project.cfg"
