@@ -101,8 +101,7 @@ protected:
     static bool Alive(pid_t pid)
     {
         // A zombie (an office whose keeper has not collected it yet) is not alive.
-        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string stat = ReadProcFile("/proc/" + std::to_string(pid) + "/stat");
         const size_t close = stat.rfind(')');
         return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
     }

@@ -1,6 +1,7 @@
 #include "DeadRuns.h"
 
 #include "OfficeProcess.h"
+#include "ProcFile.h"
 
 #include <rtl/digest.h>
 
@@ -69,8 +70,7 @@ void KillOfficesUsing(const std::string& profileUrl)
         const std::string name = entry.path().filename().string();
         const pid_t pid = LeadingPid(name + "/", '/');
         if (pid <= 0) continue;
-        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-        const std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string cmdline = ReadProcFile(entry.path() / "cmdline");
         size_t start = 0;
         for (size_t end; (end = cmdline.find('\0', start)) != std::string::npos; start = end + 1)
             if (std::string_view(cmdline).substr(start, end - start) == argument) {

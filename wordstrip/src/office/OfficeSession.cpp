@@ -1,6 +1,7 @@
 #include "OfficeSession.h"
 
 #include "Abort.h"
+#include "ProcFile.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
@@ -259,8 +260,7 @@ void OfficeSession::LoseOffice()
 {
     if (Resident() && lease_.group > 0) {
         // Only while the group is still that office (the keeper may have collected it already).
-        std::ifstream in("/proc/" + std::to_string(lease_.group) + "/cmdline", std::ios::binary);
-        const std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string cmdline = ReadProcFile("/proc/" + std::to_string(lease_.group) + "/cmdline");
         if (cmdline.find(lease_.pipeName) != std::string::npos) ::kill(-lease_.group, SIGKILL);
         deadGroup_ = lease_.group;
     }

@@ -1,5 +1,7 @@
 #include "ResidentFolder.h"
 
+#include "ProcFile.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -25,9 +27,8 @@ bool Gone(pid_t pid)
 {
     if (pid <= 0) return false;
     if (::kill(pid, 0) != 0) return errno == ESRCH;
-    std::ifstream status("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(status, line)) return false;
+    const std::string line = ReadProcFile("/proc/" + std::to_string(pid) + "/stat");
+    if (line.empty()) return ::kill(pid, 0) != 0 && errno == ESRCH;
     const size_t close = line.rfind(')'); // the state follows the program's name in brackets
     return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
 }
