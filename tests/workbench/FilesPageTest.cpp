@@ -171,9 +171,18 @@ void FilesPageTest::viewerKeys()
     w.f.dialogs->inputAnswers = {QStringLiteral("abc"), QStringLiteral("5")};
     w.Key(Qt::Key_F3);
     QCOMPARE(w.f.dialogs->shown.last(), QStringLiteral("message: Неверное число."));
+    // The count is the viewer's for this once: the settings file is not even rewritten, so a
+    // change another program makes to it meanwhile stays and nobody reads the passing value.
+    struct stat settingsBefore {};
+    QCOMPARE(::stat((w.f.dir / "folioset.ini").c_str(), &settingsBefore), 0);
     w.Key(Qt::Key_F3);
     QCOMPARE(w.Viewer()->toPlainText().split(QLatin1Char('\n')).size(), 5);
     QVERIFY(testsupport::readFile(w.f.dir / "folioset.ini").find("readlines=3") != std::string::npos);
+    struct stat after {};
+    QCOMPARE(::stat((w.f.dir / "folioset.ini").c_str(), &after), 0);
+    QCOMPARE(after.st_ino, settingsBefore.st_ino);
+    QCOMPARE(after.st_mtim.tv_nsec, settingsBefore.st_mtim.tv_nsec);
+    QCOMPARE(after.st_mtim.tv_sec, settingsBefore.st_mtim.tv_sec);
 
     // F6 on the fifth line: two blanks and ВОЙНА И МИР give the name Война и мир.
     const QString text = w.Viewer()->toPlainText();

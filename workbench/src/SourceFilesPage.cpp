@@ -201,7 +201,7 @@ void SourceFilesPage::FilesTabSheetShow()
         return;
     }
     SetState(SourceState::Present, QStringLiteral("Источник указан(") + FileNameText(source) + QLatin1Char(')'));
-    const int lines = Read(context_.Settings(), folio::appkeys::OptionsReadLines);
+    const int lines = linesOnce_ ? *linesOnce_ : Read(context_.Settings(), folio::appkeys::OptionsReadLines);
     SrcFileMemo->setVerticalScrollBarPolicy(lines > 10 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     SrcFileMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Label8->setText(QStringLiteral("F2 обновить,F3 загр.строки,F4 выбр. картинку,") + kHint);
@@ -308,17 +308,17 @@ void SourceFilesPage::LoadLinesOnce()
         context_.GetDialogs().ShowMessage(context_.Window(), QStringLiteral("Неверное число."));
         return;
     }
-    folio::IniFile& settings = context_.Settings();
-    const int standing = Read(settings, folio::appkeys::OptionsReadLines);
-    Write(settings, folio::appkeys::OptionsReadLines, count);
+    // The count goes to this one load only: the standing "readlines" of the settings file
+    // stays as it is, and is not even rewritten (another program may use the file meanwhile).
     SetTag(SrcFileMemo, 0);
+    linesOnce_ = count;
     try {
         context_.Host().RunPageShow(context_.Host().ActivePage());
     } catch (...) {
-        Write(settings, folio::appkeys::OptionsReadLines, standing); // the standing setting never changes
+        linesOnce_.reset();
         throw;
     }
-    Write(settings, folio::appkeys::OptionsReadLines, standing);
+    linesOnce_.reset();
 }
 
 void SourceFilesPage::SetCitation()

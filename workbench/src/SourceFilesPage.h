@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class CoverThumbnail;
 class QLabel;
 class QLineEdit;
@@ -59,4 +61,6 @@ private:
     void DetectAuthors(); // the project's authors from the viewer's text, by their aliases
 
     SourceState state_ = SourceState::None;
+    // F3's count while its one load runs; the settings' "readlines" is never touched for it.
+    std::optional<int> linesOnce_;
 };
