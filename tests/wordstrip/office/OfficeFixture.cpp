@@ -1,5 +1,7 @@
 #include "OfficeFixture.h"
 
+#include "office/ProcFile.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -132,27 +134,13 @@ std::string PictureRtf()
 
 std::string BookText() { return Cp1251("Глава первая\r\nПривет, мир!\r\nВторой абзац, ёж.\r\n"); }
 
-std::string ReadProcFile(const std::string& path)
-{
-    // Without streams: a process that ends meanwhile makes the read fail (ESRCH), which a
-    // stream buffer throws; such a process has nothing to say any more.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {};
-    std::string bytes;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<size_t>(n));
-    ::close(fd);
-    return n < 0 ? std::string() : bytes;
-}
-
 std::vector<std::pair<pid_t, std::string>> ProcessesMentioning(const std::string& text)
 {
     std::vector<std::pair<pid_t, std::string>> found;
     for (const auto& entry : fs::directory_iterator("/proc")) {
         const std::string name = entry.path().filename();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::string cmdline = ReadProcFile(entry.path() / "cmdline");
+        std::string cmdline = wordstrip::office::ReadProcFile(entry.path() / "cmdline");
         for (char& c : cmdline)
             if (c == '\0') c = ' ';
         if (cmdline.find(text) != std::string::npos) found.emplace_back(std::stoi(name), cmdline);

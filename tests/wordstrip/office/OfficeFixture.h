@@ -26,8 +26,6 @@ std::string PictureRtf();
 // The text of BookRtf as wordstrip's default format writes it (cp1251, CR LF).
 std::string BookText();
 
-// A file of /proc/PID/ whole; "" once the process is gone.
-std::string ReadProcFile(const std::string& path);
 // Processes (pid, command line) whose command line mentions the text.
 std::vector<std::pair<pid_t, std::string>> ProcessesMentioning(const std::string& text);
 

@@ -2,6 +2,7 @@
 // it hangs or dies, and never outliving its keeper or the keeper's lifeline.
 
 #include "OfficeFixture.h"
+#include "office/ProcFile.h"
 #include "office/ResidentFolder.h"
 
 #include <gmock/gmock.h>
@@ -101,7 +102,7 @@ protected:
     static bool Alive(pid_t pid)
     {
         // A zombie (an office whose keeper has not collected it yet) is not alive.
-        const std::string stat = ReadProcFile("/proc/" + std::to_string(pid) + "/stat");
+        const std::string stat = wordstrip::office::ReadProcFile("/proc/" + std::to_string(pid) + "/stat");
         const size_t close = stat.rfind(')');
         return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
     }
