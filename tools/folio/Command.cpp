@@ -104,6 +104,20 @@ bool ParseProjectId(std::string_view text, long long& id)
     return ec == std::errc() && end == text.data() + text.size() && id > 0;
 }
 
+int ParseIdAndSwitch(std::string_view command, const std::vector<std::string>& args, std::string_view switchName,
+                     long long& id, bool& switchGiven)
+{
+    bool haveId = false;
+    switchGiven = false;
+    for (const std::string& a : args) {
+        if (a == switchName) switchGiven = true;
+        else if (!haveId && ParseProjectId(a, id)) haveId = true;
+        else return UsageError(std::string(command) + ": лишний или неверный аргумент " + a);
+    }
+    if (!haveId) return UsageError(std::string(command) + ": нужен номер проекта");
+    return kDone;
+}
+
 std::optional<ProjectRow> FindProject(const Context& context, long long id)
 {
     ProjectRow row;
@@ -125,6 +139,13 @@ std::optional<ProjectRow> FindProject(const Context& context, long long id)
 
 // The reason the window gives when a queued project has left the list.
 std::string NoSuchProject(long long id) { return "проект " + std::to_string(id) + ": " + std::string(folio::kProjectGoneReason); }
+
+std::optional<ProjectRow> FindProjectOrSay(const Context& context, long long id)
+{
+    std::optional<ProjectRow> row = FindProject(context, id);
+    if (!row) PrintError(NoSuchProject(id));
+    return row;
+}
 
 std::string ProjectLabel(long long id, const std::string& cp1251Name)
 {

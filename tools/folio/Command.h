@@ -67,6 +67,9 @@ std::string Describe(const std::exception& e);
 
 // A project id argument: a whole number above 0.
 bool ParseProjectId(std::string_view text, long long& id);
+// The arguments "ID [SWITCH]" of `command`: kDone, or the usage error it printed.
+int ParseIdAndSwitch(std::string_view command, const std::vector<std::string>& args, std::string_view switchName,
+                     long long& id, bool& switchGiven);
 
 // A project's row of "projects.tbl" with its folder (cp1251 name).
 struct ProjectRow {
@@ -77,6 +80,8 @@ struct ProjectRow {
 };
 // Nothing when the id is not in the table or the project has no folder.
 std::optional<ProjectRow> FindProject(const Context& context, long long id);
+// The same, and when there is nothing the message that says so is printed.
+std::optional<ProjectRow> FindProjectOrSay(const Context& context, long long id);
 // The message for an id that names no project.
 std::string NoSuchProject(long long id);
 // A project as messages name it: "проект 3 (Name)", the name from the table (cp1251).

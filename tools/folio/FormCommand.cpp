@@ -12,21 +12,12 @@ namespace {
 
 int RunForm(Context& context, const std::vector<std::string>& args)
 {
+    long long id = 0;
     bool close = false;
-    std::optional<long long> id;
-    for (const std::string& a : args) {
-        long long n = 0;
-        if (a == "--close") close = true;
-        else if (ParseProjectId(a, n) && !id) id = n;
-        else return UsageError("form: лишний или неверный аргумент " + a);
-    }
-    if (!id) return UsageError("form: нужен номер проекта");
-    const std::optional<ProjectRow> row = FindProject(context, *id);
-    if (!row) {
-        PrintError(NoSuchProject(*id));
-        return kFailed;
-    }
-    const std::string who = ProjectLabel(*id, row->name) + ": ";
+    if (const int usage = ParseIdAndSwitch("form", args, "--close", id, close); usage != kDone) return usage;
+    const std::optional<ProjectRow> row = FindProjectOrSay(context, id);
+    if (!row) return kFailed;
+    const std::string who = ProjectLabel(id, row->name) + ": ";
     const folio::IniFile config(row->folder + std::string(folio::projectkeys::ConfigFileName));
     const auto flag = [&](std::string_view box) { return config.ReadBool(folio::projectkeys::Options, box, false); };
     // The same checks as the window's button: every output built and gone to the site.
@@ -46,7 +37,7 @@ int RunForm(Context& context, const std::vector<std::string>& args)
         return kFailed;
     }
     PrintLine(page.file.string());
-    if (close) folio::MarkProjectClosed(context.folders, *id);
+    if (close) folio::MarkProjectClosed(context.folders, id);
     return kDone;
 }
 

@@ -4,23 +4,12 @@
 #include "pipeline/Basename.h"
 #include "pipeline/ProcessProject.h"
 #include "settings/AppSettings.h"
-#include "table/TxtTable.h"
 
 #include <optional>
 
 namespace foliocli {
 
 namespace {
-
-// The project's name from "projects.tbl", or nothing when the id is not there.
-std::optional<std::string> ProjectName(const Context& context, long long id)
-{
-    folio::TVtTxtTable table(context.folders.db + "projects.tbl");
-    std::optional<std::string> name;
-    if (table.Locate("id_projects", id)) name = table.GetValue("pj_name");
-    table.Abandon();
-    return name;
-}
 
 int RunProcess(Context& context, const std::vector<std::string>& args)
 {
@@ -42,17 +31,16 @@ int RunProcess(Context& context, const std::vector<std::string>& args)
             status = kFailed;
         };
         try {
-            const std::optional<std::string> name = ProjectName(context, id);
-            const std::string folder = folio::GetProjectFolder(context.folders, id);
-            if (!name || folder.empty()) {
-                PrintError(NoSuchProject(id));
+            const std::optional<ProjectRow> row = FindProjectOrSay(context, id);
+            if (!row) {
                 status = kFailed;
                 continue;
             }
-            const std::string who = ProjectLabel(id, *name);
+            const std::string& folder = row->folder;
+            const std::string who = ProjectLabel(id, row->name);
             Progress(context, "[" + std::to_string(n) + "/" + std::to_string(ids.size()) + "] " + who);
 
-            const folio::BasenameResult basename = folio::PrepareBasename(context.folders.db, folder, *name);
+            const folio::BasenameResult basename = folio::PrepareBasename(context.folders.db, folder, row->name);
             if (!basename.ok) {
                 fail(who, basename.message);
                 continue;

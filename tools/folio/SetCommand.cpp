@@ -109,11 +109,8 @@ int RunSet(Context& context, const std::vector<std::string>& args)
     long long id = 0;
     Changes changes;
     if (const int usage = ParseChanges(args, id, changes); usage != kDone) return usage;
-    const std::optional<ProjectRow> row = FindProject(context, id);
-    if (!row) {
-        PrintError(NoSuchProject(id));
-        return kFailed;
-    }
+    const std::optional<ProjectRow> row = FindProjectOrSay(context, id);
+    if (!row) return kFailed;
     const std::string who = ProjectLabel(id, row->name) + ": ";
     folio::IniFile config(row->folder + std::string(folio::projectkeys::ConfigFileName));
     try {

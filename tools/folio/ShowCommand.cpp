@@ -202,20 +202,11 @@ void PrintText(const ProjectView& v)
 
 int RunShow(Context& context, const std::vector<std::string>& args)
 {
+    long long id = 0;
     bool json = false;
-    std::optional<long long> id;
-    for (const std::string& a : args) {
-        long long n = 0;
-        if (a == "--json") json = true;
-        else if (ParseProjectId(a, n) && !id) id = n;
-        else return UsageError("show: лишний или неверный аргумент " + a);
-    }
-    if (!id) return UsageError("show: нужен номер проекта");
-    const std::optional<ProjectRow> row = FindProject(context, *id);
-    if (!row) {
-        PrintError(NoSuchProject(*id));
-        return kFailed;
-    }
+    if (const int usage = ParseIdAndSwitch("show", args, "--json", id, json); usage != kDone) return usage;
+    const std::optional<ProjectRow> row = FindProjectOrSay(context, id);
+    if (!row) return kFailed;
     const ProjectView view = ReadView(context, *row);
     if (json) PrintJson(view);
     else PrintText(view);
