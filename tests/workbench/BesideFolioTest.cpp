@@ -95,12 +95,7 @@ struct Beside {
     }
     QStringList entries(int index, const char* caption) const
     {
-        QStringList names;
-        QTreeWidgetItem* p = projectNode(index);
-        for (int i = 0; i < p->childCount(); ++i)
-            if (p->child(i)->text(0) == QString::fromUtf8(caption))
-                for (int j = 0; j < p->child(i)->childCount(); ++j) names << p->child(i)->child(j)->text(0);
-        return names;
+        return ChildCaptions(projectNode(index), QString::fromUtf8(caption));
     }
 };
 

@@ -60,10 +60,7 @@ struct Window {
     QTreeWidgetItem* projectNode(int index) const { return tree()->topLevelItem(index); }
     QTreeWidgetItem* group(int index, const char* caption) const
     {
-        QTreeWidgetItem* p = projectNode(index);
-        for (int i = 0; i < p->childCount(); ++i)
-            if (p->child(i)->text(0) == QString::fromUtf8(caption)) return p->child(i);
-        return nullptr;
+        return ChildNode(projectNode(index), QString::fromUtf8(caption));
     }
     // A left click on a node, as the editor makes it.
     void click(QTreeWidgetItem* node) const { ClickTreeNode(*tree(), node); }

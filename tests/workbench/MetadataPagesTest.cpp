@@ -69,17 +69,11 @@ struct Shown {
     QTreeWidgetItem* projectNode(int index) const { return tree()->topLevelItem(index); }
     QTreeWidgetItem* group(int index, const char* caption) const
     {
-        QTreeWidgetItem* p = projectNode(index);
-        for (int i = 0; i < p->childCount(); ++i)
-            if (p->child(i)->text(0) == QString::fromUtf8(caption)) return p->child(i);
-        return nullptr;
+        return ChildNode(projectNode(index), QString::fromUtf8(caption));
     }
     QStringList entries(int index, const char* caption) const
     {
-        QStringList names;
-        QTreeWidgetItem* g = group(index, caption);
-        for (int i = 0; i < g->childCount(); ++i) names << g->child(i)->text(0);
-        return names;
+        return ChildCaptions(projectNode(index), QString::fromUtf8(caption));
     }
     // A left click on a node, as the editor makes it.
     void click(QTreeWidgetItem* node) const { ClickTreeNode(*tree(), node); }

@@ -28,10 +28,7 @@ QTreeWidgetItem* projectNode(TMainForm& form, int index) { return Find<QTreeWidg
 
 QTreeWidgetItem* groupNode(TMainForm& form, int project, const QString& caption)
 {
-    QTreeWidgetItem* p = projectNode(form, project);
-    for (int i = 0; i < p->childCount(); ++i)
-        if (p->child(i)->text(0) == caption) return p->child(i);
-    return nullptr;
+    return ChildNode(projectNode(form, project), caption);
 }
 
 // A left click on a node, as the editor makes it.

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -20,6 +21,24 @@ T* Find(const QObject& root, const char* name)
         throw std::runtime_error(std::string("the window has no ") + T::staticMetaObject.className() + " named " +
                                  name);
     return found;
+}
+
+// The child of a tree node that carries the caption (a project's group node, for one); a
+// missing one fails the test as Find does.
+inline QTreeWidgetItem* ChildNode(QTreeWidgetItem* parent, const QString& caption)
+{
+    for (int i = 0; i < parent->childCount(); ++i)
+        if (parent->child(i)->text(0) == caption) return parent->child(i);
+    throw std::runtime_error("the tree node " + parent->text(0).toStdString() + " has no child " + caption.toStdString());
+}
+
+// The captions of that child's own children (the entries of a group, for one).
+inline QStringList ChildCaptions(QTreeWidgetItem* parent, const QString& caption)
+{
+    QStringList captions;
+    QTreeWidgetItem* child = ChildNode(parent, caption);
+    for (int i = 0; i < child->childCount(); ++i) captions << child->child(i)->text(0);
+    return captions;
 }
 
 // A left click on a tree node, as the editor makes it: its parents expanded, scrolled to.
