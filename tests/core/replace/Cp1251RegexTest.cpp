@@ -28,6 +28,39 @@ std::string replaceAll(const std::string& pattern, const std::string& value, con
     return Expression(cp(pattern)).ReplaceAll(cp(text), cp(value));
 }
 
+// PCRE2's own global, literal substitution with the compile settings the expressions are
+// meant to have (cp1251 tables, any CR/LF line end, "." over line breaks, "$" at the very end):
+// what ReplaceAll has to give.
+std::string Pcre2Substitute(const std::string& pattern, const std::string& text, const std::string& value)
+{
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    pcre2_compile_context* cc = pcre2_compile_context_create(nullptr);
+    pcre2_set_character_tables(cc, Cp1251Tables());
+    pcre2_set_newline(cc, PCRE2_NEWLINE_ANYCRLF);
+    pcre2_set_bsr(cc, PCRE2_BSR_ANYCRLF);
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                                     PCRE2_DOTALL | PCRE2_DOLLAR_ENDONLY, &error, &offset, cc);
+    pcre2_compile_context_free(cc);
+    if (!code) {
+        ADD_FAILURE() << "PCRE2 rejects " << pattern;
+        return {};
+    }
+    std::string out(text.size() * 8 + 64, '\0');
+    PCRE2_SIZE length = out.size();
+    const int rc = pcre2_substitute(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0,
+                                    PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_LITERAL, nullptr, nullptr,
+                                    reinterpret_cast<PCRE2_SPTR>(value.data()), value.size(),
+                                    reinterpret_cast<PCRE2_UCHAR*>(out.data()), &length);
+    pcre2_code_free(code);
+    if (rc < 0) {
+        ADD_FAILURE() << "PCRE2's substitution failed: " << rc;
+        return {};
+    }
+    out.resize(length);
+    return out;
+}
+
 struct ReplaceCase {
     const char* name;
     std::string pattern, value, input, expected;
@@ -144,31 +177,12 @@ TEST(ReplaceRegex, AgreesWithPcre2Substitute)
     const std::vector<std::string> texts = {"", "a", "abc", "a\r\nb\r\n", "\r\n\r\n", "bab", "xxaxb", "ёЁж\rж\n"};
     for (const auto& p : patterns) {
         const std::string pattern = WidenRussianRanges(cp(p));
-        int error = 0;
-        PCRE2_SIZE offset = 0;
-        pcre2_compile_context* cc = pcre2_compile_context_create(nullptr);
-        pcre2_set_character_tables(cc, Cp1251Tables());
-        pcre2_set_newline(cc, PCRE2_NEWLINE_ANYCRLF);
-        pcre2_set_bsr(cc, PCRE2_BSR_ANYCRLF);
-        pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                                         PCRE2_DOTALL | PCRE2_DOLLAR_ENDONLY, &error, &offset, cc);
-        ASSERT_NE(code, nullptr) << p;
         for (const auto& t : texts) {
             SCOPED_TRACE("pattern " + p + " text " + t);
             const std::string text = cp(t);
             const std::string value = "<$1>";
-            std::string expected(text.size() * 8 + 64, '\0');
-            PCRE2_SIZE length = expected.size();
-            const int rc = pcre2_substitute(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0,
-                                            PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_LITERAL, nullptr, nullptr,
-                                            reinterpret_cast<PCRE2_SPTR>(value.data()), value.size(),
-                                            reinterpret_cast<PCRE2_UCHAR*>(expected.data()), &length);
-            ASSERT_GE(rc, 0);
-            expected.resize(length);
-            EXPECT_EQ(Expression(cp(p)).ReplaceAll(text, value), expected);
+            EXPECT_EQ(Expression(cp(p)).ReplaceAll(text, value), Pcre2Substitute(pattern, text, value));
         }
-        pcre2_code_free(code);
-        pcre2_compile_context_free(cc);
     }
 }
 
@@ -185,31 +199,13 @@ TEST(ReplaceRegex, AgreesWithPcre2SubstituteOnLongTextsWithRareMatches)
     const std::vector<std::string> patterns = {"(?m)^x", "(?m)^", "\\nx", "(?m)^$", "(?m)^(?=\\n)", "x$", "(?m)^(?=x)", "(?<=\\r)\\n",
                                                "\\r(?=\\n\\n)", "a\\r\\n(?:x|\\n)", "\\z"};
     for (const auto& p : patterns) {
-        int error = 0;
-        PCRE2_SIZE offset = 0;
-        pcre2_compile_context* cc = pcre2_compile_context_create(nullptr);
-        pcre2_set_character_tables(cc, Cp1251Tables());
-        pcre2_set_newline(cc, PCRE2_NEWLINE_ANYCRLF);
-        pcre2_set_bsr(cc, PCRE2_BSR_ANYCRLF);
-        pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(p.data()), p.size(),
-                                         PCRE2_DOTALL | PCRE2_DOLLAR_ENDONLY, &error, &offset, cc);
-        ASSERT_NE(code, nullptr) << p;
         for (const std::string* text : {&crlf, &cr}) {
             SCOPED_TRACE("pattern " + p + (text == &cr ? " over CR lines" : " over CR LF lines"));
             const std::string value = "<>";
-            std::string expected(text->size() * 2 + 64, '\0');
-            PCRE2_SIZE length = expected.size();
-            const int rc = pcre2_substitute(code, reinterpret_cast<PCRE2_SPTR>(text->data()), text->size(), 0,
-                                            PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_LITERAL, nullptr, nullptr,
-                                            reinterpret_cast<PCRE2_SPTR>(value.data()), value.size(),
-                                            reinterpret_cast<PCRE2_UCHAR*>(expected.data()), &length);
-            ASSERT_GE(rc, 0);
-            expected.resize(length);
+            const std::string expected = Pcre2Substitute(p, *text, value);
             const std::string got = Expression(p).ReplaceAll(*text, value);
             EXPECT_TRUE(got == expected) << "sizes " << got.size() << " and " << expected.size();
         }
-        pcre2_code_free(code);
-        pcre2_compile_context_free(cc);
     }
 }
 
